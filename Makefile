@@ -1,13 +1,16 @@
 # Wraps CMake. `make test` installs what is missing, builds the native tree,
-# the Windows DLL and the fonts, and runs every test through ctest.
-BUILD   := build
+# the Windows DLL and the fonts, prepares a private Wine prefix and runs every
+# test through ctest. BUILD may be overridden to keep build trees apart.
+BUILD   ?= build
 NATIVE  := $(BUILD)/native
 WIN32   := $(BUILD)/win32
+FONTS   := $(BUILD)/fonts
+PREFIX  := $(BUILD)/wineprefix
 JOBS    := $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 
-.PHONY: all deps build native win32 fonts test demo clean
+.PHONY: all deps build native win32 fonts wineprefix test demo clean
 
 all: build
 
@@ -15,7 +18,8 @@ deps:
 	@tools/install-deps.sh
 
 native: deps
-	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_WINEPREFIX=$(abspath $(PREFIX))
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 win32: deps
@@ -25,7 +29,15 @@ win32: deps
 
 build: native win32
 
-test: build
+# The four Persian display faces, made from free fonts.
+fonts: native
+	@python3 tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
+
+# A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
+wineprefix: fonts
+	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS))
+
+test: build fonts wineprefix
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 clean:
