@@ -162,3 +162,14 @@ static_assert(sizeof(NPNetscapeFuncs) == 52 && offsetof(NPNetscapeFuncs, memallo
                   offsetof(NPNetscapeFuncs, memfree) == 40,
               "NPNetscapeFuncs");
 #endif
+
+// The three module exports, by name and by ordinal 1, 2, 3 (host/npprz32.def).
+extern "C" {
+NPError NP_EXPORT_CALL NP_GetEntryPoints(NPPluginFuncs* pluginFuncs);
+NPError NP_EXPORT_CALL NP_Initialize(NPNetscapeFuncs* hostTable);
+NPError NP_EXPORT_CALL NP_Shutdown();
+
+typedef NPError(NP_EXPORT_CALL* NP_GetEntryPointsFunc)(NPPluginFuncs* pluginFuncs);
+typedef NPError(NP_EXPORT_CALL* NP_InitializeFunc)(NPNetscapeFuncs* hostTable);
+typedef NPError(NP_EXPORT_CALL* NP_ShutdownFunc)();
+}
