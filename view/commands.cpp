@@ -1,0 +1,60 @@
+// The buttons' commands: the hand-off to the standalone viewer, the export
+// notice and the credit box.
+#include "view/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace prz {
+namespace {
+
+// The viewer's install folder in its short form; the command line is a fixed
+// literal, so nothing from the document or the page reaches the interpreter.
+constexpr char TempFile[] = "c:\\Progra~1\\Vorand~1\\temp.prz";
+constexpr char ViewerCommand[] = "C:\\PROGRA~1\\VORAND~1\\VORANDEL.EXE "
+                                 "c:\\PROGRA~1\\VORAND~1\\temp.prz";
+static_assert(sizeof ViewerCommand - 1 == 63, "the viewer and its one argument");
+
+constexpr char CreditText[] =
+    "Farsi Text Viewer Plugin\n"
+    "Developed by\n"
+    "the PRZ Plugin project\n"
+    "an open project for Persian text on the web\n"
+    "Copyright (c) 1996 the PRZ Plugin project\n"
+    "Distributed free of charge, without any warranty, stated or implied\n"
+    "(http://prz-plugin.example.org/)";
+
+constexpr UINT BoxStyle = MB_OK | MB_ICONINFORMATION;
+
+void showBox(const ViewInstance* instance, const char* text, const char* caption)
+{
+    MessageBoxA(instance->hwnd, text, caption, BoxStyle);
+}
+
+// Writes the document to the viewer's temporary file and runs the viewer on
+// it, waiting until the command interpreter has ended.
+void handOff(const ViewInstance* instance)
+{
+    std::FILE* file = std::fopen(TempFile, "wb");
+    if (!file) {
+        showBox(instance, "Could not create file", "Plugin Error");
+        return;
+    }
+    std::fwrite(instance->text, 1, size_t(instance->textLength), file);
+    std::fclose(file);
+    std::system(ViewerCommand);
+}
+
+}  // namespace
+
+void runCommand(ViewInstance* instance, int id)
+{
+    switch (id) {
+    case ViewerButtonId: handOff(instance); break;
+    case ExportButtonId: showBox(instance, "Supported in later version.Use Vorandel.", "Plugin Export"); break;
+    case AboutButtonId: showBox(instance, CreditText, "Plugin Design"); break;
+    default: break;
+    }
+}
+
+}  // namespace prz

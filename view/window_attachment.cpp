@@ -1,0 +1,113 @@
+// NPP_SetWindow: takes the browser's window over (subclassing), lists the
+// instance for the window procedure, creates the three buttons and the
+// scroll bar, keeps the window where the browser puts it and paints it.
+#include "host/plugin_callbacks.h"
+#include "view/commands.h"
+#include "view/view_window_proc.h"
+#include "view/window_attachment.h"
+
+namespace prz {
+
+ViewInstance* instanceList = nullptr;
+
+namespace {
+
+struct Control {
+    const char* className;
+    const char* caption;
+    int id;
+    int x, y, width, height;
+    DWORD style;
+};
+
+// Along the top edge the three buttons, down the left edge the scroll bar
+// (created empty, then sized to the window's height).
+constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD ScrollBarStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT;
+constexpr Control Controls[] = {
+    {"button", "Vorandel", ViewerButtonId, 25, 0, 75, 20, ButtonStyle},
+    {"button", "Export", ExportButtonId, 100, 0, 50, 20, ButtonStyle},
+    {"button", "About", AboutButtonId, 150, 0, 50, 20, ButtonStyle},
+    {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
+};
+constexpr int ScrollBarWidth = 20;
+
+void subclass(HWND window, ViewInstance* instance)
+{
+    instance->defaultWindowProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&viewWindowProc)));
+    attachInstanceWindow(window, instance);
+}
+
+void createControls(HWND window, ViewInstance* instance)
+{
+    HWND created = nullptr;
+    for (const Control& c : Controls)
+        created = CreateWindowExA(0, c.className, c.caption, c.style, c.x, c.y, c.width, c.height, window,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
+    instance->scrollBar = created;  // the last one made
+    SetScrollRange(instance->scrollBar, SB_CTL, 0, 100, FALSE);
+    SetScrollPos(instance->scrollBar, SB_CTL, 50, FALSE);
+}
+
+}  // namespace
+
+void attachInstanceWindow(HWND window, ViewInstance* instance)
+{
+    instance->hwnd = window;
+    ViewInstance** link = &instanceList;
+    while (*link && *link != instance) link = &(*link)->next;
+    if (!*link) *link = instance;
+}
+
+ViewInstance* findInstanceByWindow(HWND window)
+{
+    for (ViewInstance* listed = instanceList; listed; listed = listed->next)
+        if (listed->hwnd == window) return listed;
+    return nullptr;
+}
+
+void unlinkInstance(ViewInstance* instance)
+{
+    for (ViewInstance** link = &instanceList; *link; link = &(*link)->next)
+        if (*link == instance) {
+            *link = instance->next;
+            return;
+        }
+}
+
+}  // namespace prz
+
+using prz::ViewInstance;
+
+// A null NPWindow pointer counts as the window taken away. The record
+// pointer is refreshed on every call that names a window, so we never keep
+// one the browser has replaced.
+NPError NPP_SetWindow(NPP instance, NPWindow* record)
+{
+    if (!instance || !instance->pdata) return NPERR_INVALID_INSTANCE_ERROR;
+    ViewInstance* view = static_cast<ViewInstance*>(instance->pdata);
+    HWND window = record ? static_cast<HWND>(record->window) : nullptr;
+
+    if (window != view->hwnd) {
+        if (view->hwnd)  // replaced or taken away: the old window gets its own procedure back
+            SetWindowLongA(view->hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(view->defaultWindowProc));
+        view->hwnd = nullptr;
+        view->window = record;
+        if (window) {
+            prz::subclass(window, view);
+            prz::createControls(window, view);
+        }
+    } else if (window) {
+        view->window = record;
+    }
+    if (!view->hwnd) return NPERR_NO_ERROR;
+
+    const NPWindow& area = *view->window;
+    MoveWindow(view->scrollBar, 0, 0, prz::ScrollBarWidth, int(area.height), TRUE);
+    SetWindowPos(view->hwnd, nullptr, area.x, area.y, int(area.width), int(area.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(view->hwnd, nullptr, TRUE);
+    UpdateWindow(view->hwnd);
+    return NPERR_NO_ERROR;
+}
