@@ -41,6 +41,14 @@ RECT clientRect(const WindowInfo& w)
     return {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
 }
 
+// A message with its parameters; WM_ERASEBKGND carries a device context.
+std::string messageArgs(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const std::string w =
+        message == WM_ERASEBKGND ? label(reinterpret_cast<HDC>(wParam)) : std::to_string(wParam);
+    return join(messageName(message), w, std::to_string(lParam));
+}
+
 // What the system does for a window with a pending update region.
 void paintIfInvalid(HWND window)
 {
@@ -109,16 +117,13 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallCallWindowProcA, label(window), [&] {
-        return join(procName(proc), messageName(message), to_string(wParam), to_string(lParam));
-    });
+    record(CallCallWindowProcA, label(window), [&] { return join(procName(proc), messageArgs(message, wParam, lParam)); });
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallDefWindowProcA, label(window),
-           [&] { return join(messageName(message), to_string(wParam), to_string(lParam)); });
+    record(CallDefWindowProcA, label(window), [&] { return messageArgs(message, wParam, lParam); });
     return 0;
 }
 
