@@ -1,0 +1,275 @@
+// paintPage with fonts of known widths: placement right to left, wrap,
+// line breaks, the visible band, fonts by word class, and what the device
+// context is left with.
+#include "engine/engine.h"
+#include "engine/painter.h"
+#include "tests/fake_win32/fake_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    int x, y;
+    std::string text;
+    char font;  // 'P' the Persian font, 'L' the Latin one
+};
+
+bool operator==(const Drawn& a, const Drawn& b)
+{
+    return a.x == b.x && a.y == b.y && a.text == b.text && a.font == b.font;
+}
+
+std::ostream& operator<<(std::ostream& out, const Drawn& d)
+{
+    return out << d.font << " (" << d.x << ", " << d.y << ") \"" << d.text << "\"";
+}
+
+// Every width 10 in both fonts, lines 20 high, a window 200 x 300.
+struct PainterTest : ::testing::Test {
+    unsigned char buffer[prz::TextBufferSize];
+    NPWindow area = {};
+    prz::ViewInstance v = {};
+    HDC dc = nullptr;
+
+    void SetUp() override
+    {
+        fake::reset();
+        fake::setCharWidths("Kavandi", 10);
+        fake::setCharWidths("Arial", 10);
+        fake::setTextMetrics("Kavandi", 18, 2);
+        const HWND browser = fake::createWindow("browser");
+        v.scrollBar = CreateWindowExA(0, "scrollbar", nullptr, 0, 0, 0, 0, 0, browser, nullptr, nullptr, nullptr);
+        v.persianFont = CreateFontA(-24, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Kavandi");
+        v.latinFont = CreateFontA(-20, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Arial");
+        area.width = 200;
+        area.height = 300;
+        v.window = &area;
+        v.text = buffer;
+        buffer[0] = 0;
+        dc = fake::createDC("dc");
+    }
+
+    void TearDown() override
+    {
+        DeleteObject(v.persianFont);
+        DeleteObject(v.latinFont);
+        EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
+    }
+
+    void load(const std::string& text)
+    {
+        ASSERT_LT(text.size(), sizeof buffer);
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        v.textLength = int32_t(text.size());
+    }
+
+    std::vector<Drawn> paint()
+    {
+        fake::clearCalls();
+        prz::paintPage(&v, dc);
+        std::vector<Drawn> drawn;
+        for (const fake::TextOut& t : fake::textOuts())
+            drawn.push_back({t.x, t.y, t.text, t.font == v.persianFont ? 'P' : t.font == v.latinFont ? 'L' : '?'});
+        return drawn;
+    }
+};
+
+TEST_F(PainterTest, EmptyPageSetsTheScrollBarUpOnce)
+{
+    EXPECT_TRUE(paint().empty());
+    static const fake::Call firstPaint[] = {
+        {"SetMapMode", "dc", "1"},
+        {"SelectObject", "dc", "Kavandi/-24"},
+        {"GetCharWidthA", "dc", "32,255"},
+        {"SelectObject", "dc", "Arial/-20"},
+        {"GetCharWidthA", "dc", "32,255"},
+        {"SelectObject", "dc", "Kavandi/-24"},
+        {"GetTextMetricsA", "dc", ""},
+        {"SelectObject", "dc", "SYSTEM_FONT"},  // the font the device context had
+        {"SetScrollRange", "browser/scrollbar", "2,0,100,1"},
+        {"SetScrollPos", "browser/scrollbar", "2,0,1"},
+    };
+    EXPECT_TRUE(fake::sameCalls(firstPaint, fake::calls()));
+    EXPECT_EQ(v.documentHeight, 40);
+    EXPECT_EQ(v.lineStep, 20);
+    EXPECT_EQ(v.scrollRangeSet, 1);
+    EXPECT_EQ(v.readPos, 0);
+
+    paint();
+    EXPECT_TRUE(fake::calls({"SetScrollRange", "SetScrollPos"}).empty());
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    uint32_t width;
+    std::vector<Drawn> drawn;
+    int32_t documentHeight;
+};
+
+// clang-format off
+const LayoutCase layoutCases[] = {
+    {"words run right to left", "ab\xA0" "cd", 200,
+     {{170, 40, "ab", 'L'}, {150, 40, "cd", 'L'}}, 40},
+    {"room 1 keeps the word, at x 21", "ab", 51,
+     {{21, 40, "ab", 'L'}}, 40},
+    {"room 0 starts a new line", "ab", 50,
+     {{20, 60, "ab", 'L'}}, 60},
+    {"line break", "ab\ncd", 200,
+     {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}}, 60},
+    {"break after the last word", "ab\r", 200,
+     {{170, 40, "ab", 'L'}}, 60},
+    {"empty line: a blank, Persian font", "ab\n\ncd", 200,
+     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
+    {"CR LF: the LF is an empty line", "ab\r\ncd", 200,
+     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
+    {"separator alone: an empty word", "\xA0" "ab", 200,
+     {{190, 40, "", 'P'}, {170, 40, "ab", 'L'}}, 40},
+    {"digits: Latin widths, Persian font", "ab12", 200,
+     {{150, 40, "ab12", 'P'}}, 40},
+    {"a wider word than the line", "abcdefghijkl\xA0xy", 100,
+     {{-30, 60, "abcdefghijkl", 'L'}, {70, 80, "xy", 'L'}}, 80},
+    {"new line and a break: two steps", "abc\nd", 50,
+     {{10, 60, "abc", 'L'}, {30, 80, "d", 'L'}}, 80},
+    {"blanks inside a Latin word do not split it", "aaaa bbbb", 100,
+     {{0, 60, "aaaa bbbb", 'L'}}, 60},
+    {"a window of 30 pixels", "a\xA0" "b", 30,
+     {{10, 60, "a", 'L'}, {10, 80, "b", 'L'}}, 80},
+};
+// clang-format on
+
+TEST_F(PainterTest, Placement)
+{
+    for (const LayoutCase& c : layoutCases) {
+        load(c.text);
+        area.width = c.width;
+        EXPECT_EQ(paint(), c.drawn) << c.name;
+        EXPECT_EQ(v.documentHeight, c.documentHeight) << c.name;
+        EXPECT_EQ(v.readPos, 0) << c.name;
+    }
+}
+
+// Persian words are shaped, measured with the Persian widths, drawn with
+// the Persian font; a Latin word after them stands to their left.
+TEST_F(PainterTest, PersianWordsAreShapedAndMeasuredInTheirFont)
+{
+    fake::setCharWidths("Kavandi", 7);
+    const std::string persian = "\xC8\xD3";  // beh seen
+    unsigned char shaped[prz::MaxShapedLength];
+    prz::shapeWord(reinterpret_cast<const unsigned char*>(persian.c_str()), shaped);
+    const std::string glyphs(reinterpret_cast<char*>(shaped));
+    ASSERT_EQ(glyphs, " \xD4\x85");  // blank, seen final, beh initial
+    load(persian + "ab");
+    const std::vector<Drawn> expected = {
+        {200 - 10 - 21, 40, glyphs, 'P'},
+        {200 - 10 - 21 - 20, 40, "ab", 'L'},
+    };
+    EXPECT_EQ(paint(), expected);
+}
+
+// Control bytes (a tab) count as the blank does; no lookup leaves the tables.
+TEST_F(PainterTest, ControlBytesCountTheBlanksWidth)
+{
+    fake::setCharWidth("Arial", ' ', 4);
+    load("a\tb\x01\x1F");
+    const std::vector<Drawn> expected = {{200 - 10 - (10 + 4 + 10 + 4 + 4), 40, "a\tb\x01\x1F", 'L'}};
+    EXPECT_EQ(paint(), expected);
+}
+
+// The band starts at scrollOffset, whatever the bar shows: a line is drawn
+// when its top lies in [scrollOffset, scrollOffset + window height].
+TEST_F(PainterTest, BandFollowsTheScrollOffset)
+{
+    std::string text;
+    for (int line = 0; line < 20; ++line) text += "a\n";  // lines at 40, 60, ... 420
+    load(text);
+    area.height = 100;
+    v.scrollRangeSet = 1;
+    v.documentHeight = 440;
+    SetScrollPos(v.scrollBar, SB_CTL, 0, FALSE);
+    v.scrollOffset = 60;
+    std::vector<int> ys;
+    for (const Drawn& d : paint()) ys.push_back(d.y);
+    EXPECT_EQ(ys, (std::vector<int>{0, 20, 40, 60, 80, 100}));  // lines 60 to 160 inclusive
+
+    v.scrollOffset = 59;  // line 40 still starts above the band, line 160 lies past it
+    ys.clear();
+    for (const Drawn& d : paint()) ys.push_back(d.y);
+    EXPECT_EQ(ys, (std::vector<int>{1, 21, 41, 61, 81}));
+}
+
+// 31999 line breaks lay out far past 16 bits, and the end can be shown.
+TEST_F(PainterTest, LongestDocumentLaysOutToItsEnd)
+{
+    load(std::string(prz::MaxDocumentBytes, '\n'));
+    paint();
+    ASSERT_EQ(v.documentHeight, 40 + prz::MaxDocumentBytes * 20);
+    v.scrollOffset = v.documentHeight - 300;
+    const std::vector<Drawn> drawn = paint();
+    ASSERT_EQ(drawn.size(), 15u);  // the last 15 lines' tops fall in the band
+    EXPECT_EQ(drawn.back().y, 280);
+}
+
+// Widths come from two calls per paint and fonts change only where the
+// drawn word needs another; the device context gets its own font back.
+TEST_F(PainterTest, NoDeviceCallsPerWord)
+{
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "ab\xA0";
+    load(text + "12");
+    area.width = 4000;
+    paint();
+    EXPECT_EQ(fake::calls({"GetCharWidthA"}).size(), 2u);
+    EXPECT_EQ(fake::calls({"GetTextMetricsA"}).size(), 1u);
+    EXPECT_EQ(fake::calls({"TextOutA"}).size(), 51u);
+    static const fake::Call selections[] = {
+        {"SelectObject", "dc", "Kavandi/-24"},
+        {"SelectObject", "dc", "Arial/-20"},
+        {"SelectObject", "dc", "Kavandi/-24"},
+        {"SelectObject", "dc", "Arial/-20"},    // the first Latin word
+        {"SelectObject", "dc", "Kavandi/-24"},  // the digits
+        {"SelectObject", "dc", "SYSTEM_FONT"},
+    };
+    EXPECT_TRUE(fake::sameCalls(selections, fake::calls({"SelectObject"})));
+    EXPECT_EQ(fake::selectedFont(dc), fake::stockFont());
+}
+
+// A device that reports neither widths nor metrics: everything is 0 wide
+// and 0 high, and the page still lays out.
+TEST_F(PainterTest, DeviceWithoutMetrics)
+{
+    fake::failMetrics();
+    load("ab\ncd");
+    const std::vector<Drawn> expected = {{190, 40, "ab", 'L'}, {190, 40, "cd", 'L'}};
+    EXPECT_EQ(paint(), expected);
+    EXPECT_EQ(v.lineStep, 0);
+    EXPECT_EQ(v.documentHeight, 40);
+}
+
+TEST_F(PainterTest, LineStepIsBoundedToKeepLayoutIn32Bits)
+{
+    fake::setTextMetrics("Kavandi", 100000, 5);
+    load("a\nb");
+    paint();
+    EXPECT_EQ(v.lineStep, 32767);
+    EXPECT_EQ(v.documentHeight, 40 + 32767);
+}
+
+// The tokenizer's longest word, shaped with its leading blank, fits.
+TEST_F(PainterTest, LongestPersianWord)
+{
+    load(std::string(300, '\xC8'));  // cut after 255 bytes
+    area.width = 100000;
+    const std::vector<Drawn> drawn = paint();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text.size(), 256u);
+    EXPECT_EQ(drawn[0].text[0], ' ');
+    EXPECT_EQ(drawn[1].text.size(), 46u);
+}
+
+}  // namespace
