@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace browser {
 
@@ -71,5 +72,49 @@ struct Plugin {
 bool startPlugin(Plugin& plugin);
 // NP_Shutdown and FreeLibrary.
 void stopPlugin(Plugin& plugin);
+
+// One instance as the browser keeps it. The plug-in holds pointers to npp
+// and window: do not copy or move it.
+struct Instance {
+    NPP_t npp{};
+    NPWindow window{};
+
+    Instance() = default;
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+};
+
+// An attribute of the embedding tag.
+struct Param {
+    const char* name;
+    const char* value;
+};
+
+// NPP_New for MIME type "plugin/prz" with the tag's attributes in their order.
+NPError newInstance(Plugin& plugin, Instance& instance, std::initializer_list<Param> params = {},
+                    uint16_t mode = NP_EMBED, NPSavedData* saved = nullptr);
+
+// NPP_Destroy; what the plug-in hands back lands in `saved`, and is the
+// browser's to release (releaseSaved).
+NPError destroyInstance(Plugin& plugin, Instance& instance, NPSavedData** saved);
+void releaseSaved(Plugin& plugin, NPSavedData* saved);
+
+// A visible page window of width × height inside a top-level frame, its
+// procedure DefWindowProc: the kind of window browsers give a plug-in.
+HWND createPageWindow(int width, int height);
+void destroyPageWindow(HWND page);  // with its frame and every child
+
+// NPP_SetWindow with `hwnd` at 0,0, clipped to width × height; a null hwnd
+// takes the window away.
+NPError setWindow(Plugin& plugin, Instance& instance, HWND hwnd, int width, int height);
+
+// Hands a local file (a Windows path) to the instance as a browser does:
+// NPP_NewStream, the bytes pushed through NPP_WriteReady and NPP_Write, then
+// NPP_StreamAsFile with the path if the plug-in asked for a file, and
+// NPP_DestroyStream. Returns the stream type the plug-in asked for.
+uint16_t deliverFile(Plugin& plugin, Instance& instance, const std::string& path);
+
+// Dispatches the messages waiting for this thread (paints among them).
+void pumpMessages();
 
 }  // namespace browser

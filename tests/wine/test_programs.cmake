@@ -4,4 +4,5 @@
 set(PRZ_WINE_TESTS
   registration_test
   module_entry_test
+  host_services_test
 )

@@ -1,0 +1,114 @@
+// The plug-in's memory comes from the host table NP_Initialize last kept, and
+// all of it goes back: instances driven through the real DLL.
+#include "tests/wine/browser.h"
+#include "tests/wine/check.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void* refuse(uint32_t)
+{
+    return nullptr;
+}
+
+// NPP_New allocates its record first: whether it gets one shows which table
+// the plug-in holds.
+NPError probeInstance(browser::Plugin& plugin)
+{
+    browser::Instance instance;
+    const NPError result = browser::newInstance(plugin, instance);
+    NPSavedData* saved = nullptr;
+    browser::destroyInstance(plugin, instance, &saved);
+    browser::releaseSaved(plugin, saved);
+    return result;
+}
+
+void tableFromInitializeToShutdown()
+{
+    browser::Plugin plugin;
+    if (!browser::startPlugin(plugin)) return;
+    NP_InitializeFunc initialize = plugin.module.initialize;
+
+    browser::resetAllocator();
+    CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "instance on the browser's table");
+    CHECK(browser::allocatorCounts().allocations > 0, "memory came from the browser's allocator");
+
+    CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, initialize(nullptr), "NP_Initialize(null)");
+    CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "the earlier table stays after NP_Initialize(null)");
+
+    NPNetscapeFuncs refusing = browser::hostTable();
+    refusing.memalloc = refuse;
+    refusing.version = 0x0100;
+    CHECK_EQ(NPERR_INCOMPATIBLE_VERSION_ERROR, initialize(&refusing), "NP_Initialize, major version 1");
+    browser::resetAllocator();
+    CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "a table that failed the check is kept all the same");
+    CHECK_EQ(0, browser::allocatorCounts().allocations, "the earlier table is not used");
+
+    CHECK_EQ(NPERR_NO_ERROR, initialize(&plugin.host), "NP_Initialize again");
+    CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "a later table replaces the earlier one");
+
+    CHECK_EQ(NPERR_NO_ERROR, plugin.module.shutdown(), "NP_Shutdown");
+    browser::resetAllocator();
+    CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "after NP_Shutdown no table: no memory");
+    CHECK_EQ(0, browser::allocatorCounts().allocations, "nothing allocated after NP_Shutdown");
+    browser::unloadModule(plugin.module);
+}
+
+// A small document in the document encoding, in the temp folder.
+std::string writeDocument()
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "prz-host-services.prz";
+    const unsigned char text[] = {0xC8, 0xD3, 0xE3, ' ', 'P', 'R', 'Z', ' ', '1', '2', '\r', '\n', 0xC7, 0xE1, 0xE1};
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text, 1, sizeof text, f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+// New, window, document, paint, destroy: what the plug-in took from the
+// browser's allocator it gave back, but for the saved data it hands over.
+void everyBlockComesBack()
+{
+    browser::Plugin plugin;
+    if (!browser::startPlugin(plugin)) return;
+    const std::string document = writeDocument();
+    browser::resetAllocator();
+    {
+        browser::Instance instance;
+        HWND page = browser::createPageWindow(400, 300);
+        CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance, {{"pcfont", "2"}, {"pcsize", "30"}}),
+                 "NPP_New");
+        CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page, 400, 300), "NPP_SetWindow");
+        CHECK_EQ(NP_ASFILE, browser::deliverFile(plugin, instance, document), "stream type asked for");
+        browser::pumpMessages();
+        NPSavedData* saved = nullptr;
+        CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
+        CHECK(saved != nullptr, "saved data handed back");
+        browser::releaseSaved(plugin, saved);
+        browser::destroyPageWindow(page);
+    }
+    const browser::AllocatorCounts counts = browser::allocatorCounts();
+    CHECK(counts.allocations > 0, "memory came from the browser's allocator");
+    CHECK_EQ(0, counts.live, "blocks still held");
+    CHECK_EQ(0, counts.foreignFrees, "blocks freed that the browser never handed out");
+    DeleteFileA(document.c_str());
+    browser::stopPlugin(plugin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return browser::main(argc, argv,
+                         {
+                             {"the host table from NP_Initialize to NP_Shutdown", tableFromInitializeToShutdown},
+                             {"every block comes back", everyBlockComesBack},
+                         });
+}
