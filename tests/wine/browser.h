@@ -10,7 +10,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace browser {
 
