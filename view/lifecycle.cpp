@@ -16,14 +16,15 @@ namespace {
 constexpr char SavedBlock[] = "aSavedInstanceDataBlock";
 static_assert(sizeof SavedBlock == 24, "23 characters and the NUL");
 
-// Reads a value as "%d" would, with a long's range: blanks, a sign, digits.
-// A value that holds no number leaves `field` as it was; a number keeps its
+// Reads a decimal number as "%d" would (blanks, a sign, digits), but with a
+// defined result for any length: past 64 bits it is held at the limit. A
+// value that holds no number leaves `field` as it was; a number keeps its
 // low 16 bits.
 void readNumber(const char* value, int16_t& field)
 {
     char* end = nullptr;
-    const long number = std::strtol(value, &end, 10);
-    if (end != value) field = int16_t(uint16_t(uint32_t(number) & 0xFFFF));
+    const long long number = std::strtoll(value, &end, 10);
+    if (end != value) field = int16_t(uint16_t(static_cast<unsigned long long>(number) & 0xFFFF));
 }
 
 // The embed tag's attributes in the browser's order; a name that begins with

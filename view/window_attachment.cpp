@@ -41,11 +41,13 @@ void subclass(HWND window, ViewInstance* instance)
 
 void createControls(HWND window, ViewInstance* instance)
 {
+    // Buttons are told apart by control id, so only the scroll bar's
+    // handle, from the table's last row, is kept (null if it failed).
     HWND created = nullptr;
     for (const Control& c : Controls)
         created = CreateWindowExA(0, c.className, c.caption, c.style, c.x, c.y, c.width, c.height, window,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
-    instance->scrollBar = created;  // the last one made
+    instance->scrollBar = created;
     SetScrollRange(instance->scrollBar, SB_CTL, 0, 100, FALSE);
     SetScrollPos(instance->scrollBar, SB_CTL, 50, FALSE);
 }

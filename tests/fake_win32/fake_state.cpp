@@ -8,7 +8,7 @@ namespace fake {
 
 const char* const callNames[CallIdCount] = {
     "SetWindowLongA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
-    "SetScrollPos", "GetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow",
+    "SetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow",
     "BeginPaint", "EndPaint", "SetFocus", "MessageBoxA", "CreateFontA", "SelectObject",
     "DeleteObject", "SetMapMode", "GetCharWidthA", "GetTextMetricsA", "TextOutA", "ExtCreatePen",
     "Rectangle", "system",

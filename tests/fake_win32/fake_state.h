@@ -23,7 +23,7 @@ struct DeviceContext {
 // The calls the fake counts, in the order of their names in callNames.
 enum CallId {
     CallSetWindowLongA, CallCallWindowProcA, CallDefWindowProcA, CallCreateWindowExA, CallSetScrollRange,
-    CallSetScrollPos, CallGetScrollPos, CallMoveWindow, CallSetWindowPos, CallInvalidateRect, CallUpdateWindow,
+    CallSetScrollPos, CallMoveWindow, CallSetWindowPos, CallInvalidateRect, CallUpdateWindow,
     CallBeginPaint, CallEndPaint, CallSetFocus, CallMessageBoxA, CallCreateFontA, CallSelectObject,
     CallDeleteObject, CallSetMapMode, CallGetCharWidthA, CallGetTextMetricsA, CallTextOutA, CallExtCreatePen,
     CallRectangle, CallSystem, CallIdCount

@@ -172,13 +172,6 @@ int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
     return previous;
 }
 
-int GetScrollPos(HWND window, int bar)
-{
-    record(CallGetScrollPos, label(window), [&] { return to_string(bar); });
-    const WindowInfo* w = findWindow(window);
-    return w && bar == SB_CTL ? w->scrollPos : 0;
-}
-
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
     record(CallMoveWindow, label(window), [&] {

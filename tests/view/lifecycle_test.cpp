@@ -33,7 +33,8 @@ const ParameterCase parameterCases[] = {
     {"longer name counts",    {{"pcfontface", "4"}},                4, 24, "Sebandar"},
     {"other names ignored",   {{"src", "a.prz"}, {"pcs", "9"}},     1, 24, "Kavandi"},
     {"low 16 bits kept",      {{"pcsize", "65566"}},                1, 30, "Kavandi"},
-    {"overlong number",       {{"pcsize", "99999999999999999999"}}, 1, -1, "Kavandi"},
+    {"past 32 bits",          {{"pcsize", "4294967326"}},           1, 30, "Kavandi"},
+    {"past 64 bits",          {{"pcsize", "99999999999999999999"}}, 1, -1, "Kavandi"},
 };
 // clang-format on
 
