@@ -82,7 +82,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName)
 {
-    record(CallCreateFontA, "", [&] {
+    record(CallCreateFontA, none, [&] {
         return join(to_string(height), to_string(width), to_string(escapement), to_string(orientation),
                     to_string(weight), to_string(italic), to_string(underline), to_string(strikeOut),
                     to_string(charSet), to_string(outPrecision), to_string(clipPrecision), to_string(quality),
@@ -102,7 +102,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles)
 {
-    record(CallExtCreatePen, "", [&] {
+    record(CallExtCreatePen, none, [&] {
         return join(hex(style), to_string(width),
                     brush ? join(to_string(brush->lbStyle), hex(brush->lbColor), to_string(brush->lbHatch)) : "null",
                     to_string(styleCount), styles ? "styles" : "null");
@@ -119,7 +119,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
 // Returns the object of the same kind that was selected before.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    record(CallSelectObject, label(dc), [&] { return label(object); });
+    record(CallSelectObject, [&] { return label(dc); }, [&] { return label(object); });
     DeviceContext* d = findDC(dc);
     ObjectInfo* o = findObject(object);
     if (!d || !o) return nullptr;
@@ -135,7 +135,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 
 BOOL DeleteObject(HGDIOBJ object)
 {
-    record(CallDeleteObject, "", [&] { return label(object); });
+    record(CallDeleteObject, none, [&] { return label(object); });
     ObjectInfo* o = findObject(object);
     if (!o) return FALSE;
     if (o->deleted) {
@@ -151,7 +151,7 @@ BOOL DeleteObject(HGDIOBJ object)
 
 int SetMapMode(HDC dc, int mode)
 {
-    record(CallSetMapMode, label(dc), [&] { return to_string(mode); });
+    record(CallSetMapMode, [&] { return label(dc); }, [&] { return to_string(mode); });
     DeviceContext* d = findDC(dc);
     if (!d) return 0;
     const int previous = d->mapMode;
@@ -161,7 +161,7 @@ int SetMapMode(HDC dc, int mode)
 
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths)
 {
-    record(CallGetCharWidthA, label(dc), [&] { return join(to_string(first), to_string(last)); });
+    record(CallGetCharWidthA, [&] { return label(dc); }, [&] { return join(to_string(first), to_string(last)); });
     const Face* f = selectedFace(dc);
     if (!f || state().failMetrics || first > last || last > 255) return FALSE;
     for (UINT c = first; c <= last; ++c) widths[c - first] = f->widths[c];
@@ -170,7 +170,7 @@ BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths)
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
 {
-    record(CallGetTextMetricsA, label(dc), [] { return std::string(); });
+    record(CallGetTextMetricsA, [&] { return label(dc); }, none);
     const Face* f = selectedFace(dc);
     if (!f || state().failMetrics) return FALSE;
     *metrics = f->metrics;
@@ -179,7 +179,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
-    record(CallTextOutA, label(dc),
+    record(CallTextOutA, [&] { return label(dc); },
            [&] { return join(to_string(x), to_string(y), quoted(text, length), to_string(length)); });
     if (!findDC(dc)) return FALSE;
     if (state().recording) state().textOuts.push_back({dc, selectedFont(dc), x, y, std::string(text, length)});
@@ -188,7 +188,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
-    record(CallRectangle, label(dc),
+    record(CallRectangle, [&] { return label(dc); },
            [&] { return join(to_string(left), to_string(top), to_string(right), to_string(bottom)); });
     return findDC(dc) ? TRUE : FALSE;
 }

@@ -58,13 +58,16 @@ DeviceContext* findDC(HDC dc);
 ObjectInfo* findObject(HGDIOBJ object);
 Face& face(const std::string& name);
 
-// Counts the call and, while recording, keeps it; `args` is only made then.
-template <typename Args>
-void record(CallId id, const std::string& window, Args args)
+inline std::string none() { return {}; }  // no window, no arguments
+
+// Counts the call and, while recording, keeps it; its window label and
+// arguments are only written out then.
+template <typename Window, typename Args>
+void record(CallId id, Window window, Args args)
 {
     State& s = state();
     ++s.counts[id];
-    if (s.recording) s.calls.push_back({callNames[id], window, args()});
+    if (s.recording) s.calls.push_back({callNames[id], window(), args()});
 }
 
 // Argument formatting.

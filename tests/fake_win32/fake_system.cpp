@@ -6,6 +6,6 @@ using namespace fake;
 
 extern "C" int __wrap_system(const char* command)
 {
-    record(CallSystem, "", [&] { return quoted(command); });
+    record(CallSystem, none, [&] { return quoted(command); });
     return 0;
 }

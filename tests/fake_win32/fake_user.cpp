@@ -105,7 +105,7 @@ HDC windowDC(HWND window)
 LONG SetWindowLongA(HWND window, int index, LONG value)
 {
     const WNDPROC proc = reinterpret_cast<WNDPROC>(value);
-    record(CallSetWindowLongA, label(window), [&] {
+    record(CallSetWindowLongA, [&] { return label(window); }, [&] {
         return join(to_string(index), index == GWL_WNDPROC ? procName(proc) : to_string(value));
     });
     WindowInfo* w = findWindow(window);
@@ -117,13 +117,14 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallCallWindowProcA, label(window), [&] { return join(procName(proc), messageArgs(message, wParam, lParam)); });
+    record(CallCallWindowProcA, [&] { return label(window); },
+           [&] { return join(procName(proc), messageArgs(message, wParam, lParam)); });
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallDefWindowProcA, label(window), [&] { return messageArgs(message, wParam, lParam); });
+    record(CallDefWindowProcA, [&] { return label(window); }, [&] { return messageArgs(message, wParam, lParam); });
     return 0;
 }
 
@@ -131,7 +132,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     const int id = int(reinterpret_cast<intptr_t>(menu));
-    record(CallCreateWindowExA, label(parent), [&] {
+    record(CallCreateWindowExA, [&] { return label(parent); }, [&] {
         return join(to_string(exStyle), quoted(className), quoted(windowName), hex(style), to_string(x),
                     to_string(y), to_string(width), to_string(height), to_string(id),
                     instance ? "instance" : "null", param ? "param" : "null");
@@ -152,7 +153,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw)
 {
-    record(CallSetScrollRange, label(window),
+    record(CallSetScrollRange, [&] { return label(window); },
            [&] { return join(to_string(bar), to_string(minPos), to_string(maxPos), to_string(redraw)); });
     WindowInfo* w = findWindow(window);
     if (!w || bar != SB_CTL) return FALSE;
@@ -163,7 +164,7 @@ BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw)
 
 int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 {
-    record(CallSetScrollPos, label(window),
+    record(CallSetScrollPos, [&] { return label(window); },
            [&] { return join(to_string(bar), to_string(pos), to_string(redraw)); });
     WindowInfo* w = findWindow(window);
     if (!w || bar != SB_CTL) return 0;
@@ -174,7 +175,7 @@ int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
-    record(CallMoveWindow, label(window), [&] {
+    record(CallMoveWindow, [&] { return label(window); }, [&] {
         return join(to_string(x), to_string(y), to_string(width), to_string(height), to_string(repaint));
     });
     WindowInfo* w = findWindow(window);
@@ -185,7 +186,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    record(CallSetWindowPos, label(window), [&] {
+    record(CallSetWindowPos, [&] { return label(window); }, [&] {
         return join(label(insertAfter), to_string(x), to_string(y), to_string(cx), to_string(cy), hex(flags));
     });
     WindowInfo* w = findWindow(window);
@@ -196,7 +197,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 
 BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase)
 {
-    record(CallInvalidateRect, label(window), [&] { return join(r ? fake::rect(*r) : "null", to_string(erase)); });
+    record(CallInvalidateRect, [&] { return label(window); },
+           [&] { return join(r ? fake::rect(*r) : "null", to_string(erase)); });
     WindowInfo* w = findWindow(window);
     if (!w) return FALSE;
     invalidate(*w, r ? *r : clientRect(*w), erase != FALSE);
@@ -205,7 +207,7 @@ BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase)
 
 BOOL UpdateWindow(HWND window)
 {
-    record(CallUpdateWindow, label(window), [] { return std::string(); });
+    record(CallUpdateWindow, [&] { return label(window); }, none);
     if (!findWindow(window)) return FALSE;
     paintIfInvalid(window);
     return TRUE;
@@ -215,7 +217,7 @@ BOOL UpdateWindow(HWND window)
 // invalidation asked for it, then validates the window.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
-    record(CallBeginPaint, label(window), [] { return std::string(); });
+    record(CallBeginPaint, [&] { return label(window); }, none);
     WindowInfo* w = findWindow(window);
     if (!w) return nullptr;
     const HDC dc = windowDC(window);
@@ -230,13 +232,13 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT*)
 {
-    record(CallEndPaint, label(window), [] { return std::string(); });
+    record(CallEndPaint, [&] { return label(window); }, none);
     return findWindow(window) ? TRUE : FALSE;
 }
 
 HWND SetFocus(HWND window)
 {
-    record(CallSetFocus, label(window), [] { return std::string(); });
+    record(CallSetFocus, [&] { return label(window); }, none);
     const HWND previous = state().focus;
     if (window && !findWindow(window)) return nullptr;
     state().focus = window;
@@ -247,7 +249,8 @@ HWND SetFocus(HWND window)
 // action, then the box is answered with OK.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    record(CallMessageBoxA, label(owner), [&] { return join(quoted(text), quoted(caption), hex(type)); });
+    record(CallMessageBoxA, [&] { return label(owner); },
+           [&] { return join(quoted(text), quoted(caption), hex(type)); });
     std::vector<HWND> pending;
     for (const auto& [handle, info] : state().windows)
         if (info.invalid) pending.push_back(reinterpret_cast<HWND>(handle));

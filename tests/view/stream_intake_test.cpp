@@ -91,7 +91,8 @@ TEST_F(StreamIntakeTest, DocumentIsPaintedBeforeTheCallReturns)
         {"TextOutA", "browser", "340,40,\"hello\",5"},  // 400 - 10 - 5 * 10
         {"EndPaint", "browser", ""},
     };
-    EXPECT_TRUE(fake::sameCalls(expected, fake::calls({"InvalidateRect", "UpdateWindow", "BeginPaint", "TextOutA", "EndPaint"})));
+    EXPECT_TRUE(fake::sameCalls(
+        expected, fake::calls({"InvalidateRect", "UpdateWindow", "BeginPaint", "TextOutA", "EndPaint"})));
 }
 
 TEST_F(StreamIntakeTest, DocumentBeforeTheWindowIsShownByTheFirstPaint)
