@@ -1,0 +1,106 @@
+"""Builds the four Persian display faces of the plug-in from free fonts.
+
+    build_fonts.py --glyph-table PATH/prz-glyph-table --out DIR
+
+writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for Kavandi, Moravel,
+Dalvasi and Sebandar. A face whose outputs are newer than all its inputs
+(sources, licenses, this generator, the table tool) is left as it is.
+"""
+
+import argparse
+import os
+import sys
+from dataclasses import dataclass
+from pathlib import Path
+
+try:
+    import fontTools  # noqa: F401
+except ImportError:  # another python3 first on PATH: Debian's has python3-fonttools
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+    raise
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import face_builder  # noqa: E402
+import glyph_plan  # noqa: E402
+
+FARSIWEB = "/usr/share/fonts/truetype/farsiweb/"
+NOTO = "/usr/share/fonts/truetype/noto/"
+LIBERATION = "/usr/share/fonts/truetype/liberation/"
+FARSIWEB_LICENSE = ["/usr/share/doc/fonts-farsiweb/copyright", "/usr/share/common-licenses/GPL-2"]
+NOTO_LICENSE = ["/usr/share/doc/fonts-noto-core/copyright"]
+LIBERATION_LICENSE = ["/usr/share/doc/fonts-liberation/copyright"]
+
+
+@dataclass(frozen=True)
+class Face:
+    name: str
+    source: str          # the Persian font the face is made from
+    source_name: str     # its name and Debian package, for the name table
+    licenses: tuple      # files that make up the source's license
+    fallback: str        # plain shapes the source lacks (Latin letters)
+    emphasis: float      # outline scale: GDI draws small sizes thin
+
+
+FACES = [
+    Face("Kavandi", NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
+         tuple(NOTO_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.15),
+    Face("Moravel", FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
+         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.15),
+    Face("Dalvasi", FARSIWEB + "homa.ttf", "Homa (fonts-farsiweb)",
+         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Regular.ttf", 1.15),
+    Face("Sebandar", FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
+         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.0),
+]
+
+
+def _license_text(face):
+    parts = [f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
+             f"{Path(face.fallback).stem} (fonts-liberation) where the source has none.\n"
+             f"It is distributed under the licenses of those fonts, which follow.\n"]
+    for path in (*face.licenses, *LIBERATION_LICENSE):
+        parts.append(f"\n===== {path} =====\n\n" + Path(path).read_text(encoding="utf-8", errors="replace"))
+    return "".join(parts)
+
+
+def _inputs(face, glyph_table_tool):
+    generator = [*HERE.glob("*.py"), HERE.parent / "prz_encoding.py"]
+    return [Path(glyph_table_tool), Path(face.source), Path(face.fallback),
+            *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
+
+
+def _up_to_date(outputs, inputs):
+    if not all(p.exists() for p in outputs):
+        return False
+    return min(p.stat().st_mtime for p in outputs) > max(p.stat().st_mtime for p in inputs)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--glyph-table", required=True, help="the prz-glyph-table tool")
+    parser.add_argument("--out", required=True, help="folder for the faces")
+    args = parser.parse_args(argv)
+
+    out = Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    plan = None
+    for face in FACES:
+        font_path = out / f"{face.name}.ttf"
+        license_path = out / f"{face.name}-LICENSE.txt"
+        if _up_to_date([font_path, license_path], _inputs(face, args.glyph_table)):
+            continue
+        if plan is None:
+            plan = glyph_plan.plan(glyph_plan.read_glyph_table(args.glyph_table))
+        print(f"making {font_path} from {face.source}")
+        description = f"Made from {face.source_name} for the PRZ plug-in's glyph encoding."
+        font = face_builder.build_face(face.name, plan, face.source, face.fallback, description, face.emphasis)
+        temporary = font_path.with_suffix(".tmp")
+        font.save(temporary)
+        license_path.write_text(_license_text(face), encoding="utf-8")
+        os.replace(temporary, font_path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

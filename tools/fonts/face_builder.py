@@ -1,0 +1,249 @@
+"""Builds one Persian display face in the plug-in's glyph encoding from a
+free source font: the glyph at every code of the plan, copied from the
+source's contextual forms, with a symbol cmap so that GDI draws byte b with
+the glyph at code b whatever the code page.
+"""
+
+import statistics
+import unicodedata
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+
+SYMBOL_BASE = 0xF000  # a symbol font's code c is U+F000 + c
+
+# Fixed timestamps keep the build reproducible (seconds since 1904).
+TIMESTAMP = 3786825600
+
+
+def _presentation_forms():
+    """{(letters, form): presentation-form character} from Unicode's own
+    decompositions of the Arabic presentation forms."""
+    tags = {"<initial>": "init", "<medial>": "medi", "<final>": "fina", "<isolated>": "isol"}
+    forms = {}
+    for cp in [*range(0xFB50, 0xFE00), *range(0xFE70, 0xFF00)]:
+        parts = unicodedata.decomposition(chr(cp)).split()
+        if parts and parts[0] in tags:
+            key = ("".join(chr(int(p, 16)) for p in parts[1:]), tags[parts[0]])
+            forms.setdefault(key, chr(cp))
+    return forms
+
+
+PRESENTATION_FORMS = _presentation_forms()
+
+
+class SourceError(Exception):
+    pass
+
+
+def _feature_substitutions(font, tag):
+    """{glyph: glyph} of the single substitutions under GSUB feature tag."""
+    mapping = {}
+    if "GSUB" not in font:
+        return mapping
+    gsub = font["GSUB"].table
+    for record in gsub.FeatureList.FeatureRecord:
+        if record.FeatureTag != tag:
+            continue
+        for index in record.Feature.LookupListIndex:
+            lookup = gsub.LookupList.Lookup[index]
+            for sub in lookup.SubTable:
+                if lookup.LookupType == 7:
+                    sub = sub.ExtSubTable
+                if getattr(sub, "mapping", None):
+                    for a, b in sub.mapping.items():
+                        mapping.setdefault(a, b)
+    return mapping
+
+
+def letter_glyph(font, text, form):
+    """The source's glyph name for letter text (one letter, or lam with alef)
+    in form: its presentation form in the cmap, else its GSUB form."""
+    cmap = font.getBestCmap()
+    shown = PRESENTATION_FORMS.get((text, form))
+    if shown and ord(shown) in cmap:
+        return cmap[ord(shown)]
+    if len(text) == 1 and ord(text) in cmap:
+        base = cmap[ord(text)]
+        substituted = _feature_substitutions(font, form).get(base)
+        if substituted:
+            return substituted
+        if form == "isol" or text == "\u0640":
+            return base
+    raise SourceError(f"no {form} form of {' '.join(f'U+{ord(c):04X}' for c in text)}")
+
+
+class Outlines:
+    """Glyph outlines and advances of one font, scaled to the face's em."""
+
+    def __init__(self, font, scale=1.0):
+        self.font = font
+        self.glyph_set = font.getGlyphSet()
+        self.scale = scale
+        self.cmap = font.getBestCmap()
+
+    def has(self, ch):
+        return ord(ch) in self.cmap
+
+    def glyph_of(self, ch):
+        return self.cmap[ord(ch)]
+
+    def advance(self, name):
+        return round(self.font["hmtx"][name][0] * self.scale)
+
+    def record(self, name):
+        pen = DecomposingRecordingPen(self.glyph_set)
+        self.glyph_set[name].draw(pen)
+        return pen
+
+
+def _bounds(recording):
+    pen = BoundsPen(None)
+    recording.replay(pen)
+    return pen.bounds
+
+
+def _tt_glyph(recording, transform):
+    pen = TTGlyphPen(None)
+    recording.replay(TransformPen(pen, transform))
+    return pen.glyph()
+
+
+def build_face(face_name, glyph_plan, source_path, fallback_path, description, emphasis=1.0):
+    """The face as a TTFont. glyph_plan: {code: Glyph}; description: what it
+    was made from, for the name table. emphasis scales every outline (the
+    em stays) so that the letters read at small pixel sizes."""
+    source = Outlines(TTFont(source_path))
+    upm = source.font["head"].unitsPerEm
+    fallback_font = TTFont(fallback_path)
+    fallback = Outlines(fallback_font, upm / fallback_font["head"].unitsPerEm)
+
+    # (recording, scale, advance) per code, before marks are placed.
+    pieces = {}
+    for code, glyph in glyph_plan.items():
+        if glyph.kind in ("blank", "empty"):
+            width = source.advance(source.glyph_of(" ")) if glyph.kind == "blank" else 0
+            pieces[code] = (None, 1.0, width)
+            continue
+        if glyph.kind == "letter":
+            name = letter_glyph(source.font, glyph.text, glyph.form)
+            outlines = source
+        else:
+            outlines = source if source.has(glyph.text) else fallback
+            if not outlines.has(glyph.text):
+                raise SourceError(f"no glyph for U+{ord(glyph.text):04X} at code {code}")
+            name = outlines.glyph_of(glyph.text)
+        pieces[code] = (outlines.record(name), outlines.scale, outlines.advance(name))
+
+    letter_advances = [pieces[c][2] * emphasis for c, g in glyph_plan.items()
+                       if g.kind == "letter" and g.form in ("isol", "fina")]
+    mark_centre = statistics.median(letter_advances) / 2
+
+    order = [".notdef"] + [f"code{code:03d}" for code in glyph_plan]
+    glyphs = {".notdef": _notdef(upm)}
+    metrics = {".notdef": (upm // 2, 0)}
+    for code, glyph in glyph_plan.items():
+        name = f"code{code:03d}"
+        recording, scale, advance = pieces[code]
+        s = scale * emphasis
+        if recording is None:
+            glyphs[name] = TTGlyphPen(None).glyph()
+            metrics[name] = (round(advance * emphasis), 0)
+            continue
+        dx = 0.0
+        if glyph.kind == "mark":
+            # A mark follows the letter it belongs to in the glyph string and
+            # so stands left of it: drawn with no advance, it must reach right
+            # to sit over that letter.
+            x_min, _, x_max, _ = _bounds(recording)
+            dx = mark_centre - (x_min + x_max) / 2 * s
+            advance = 0
+        glyphs[name] = _tt_glyph(recording, (s, 0, 0, s, dx, 0))
+        metrics[name] = (round(advance * emphasis), 0)
+
+    builder = FontBuilder(upm, isTTF=True)
+    builder.setupGlyphOrder(order)
+    builder.setupCharacterMap({})
+    builder.setupGlyf(glyphs)
+    for name, glyph in glyphs.items():
+        glyph.recalcBounds(builder.font["glyf"])
+        metrics[name] = (metrics[name][0], getattr(glyph, "xMin", 0))
+    builder.setupHorizontalMetrics(metrics)
+
+    y_max = max(getattr(g, "yMax", 0) for g in glyphs.values())
+    y_min = min(getattr(g, "yMin", 0) for g in glyphs.values())
+    builder.setupHorizontalHeader(ascent=y_max, descent=y_min, lineGap=0)
+    _setup_names(builder, face_name, source.font, description)
+    builder.setupOS2(
+        version=4, usWeightClass=400, fsType=0, fsSelection=0x40, achVendID="PRZ ",
+        usWinAscent=y_max, usWinDescent=-y_min,
+        sTypoAscender=y_max, sTypoDescender=y_min, sTypoLineGap=0,
+        ulCodePageRange1=1 << 31, ulCodePageRange2=0,  # symbol character set
+        ulUnicodeRange1=0, ulUnicodeRange2=1 << (60 - 32), ulUnicodeRange3=0, ulUnicodeRange4=0,
+        usFirstCharIndex=SYMBOL_BASE + min(glyph_plan), usLastCharIndex=SYMBOL_BASE + max(glyph_plan),
+        usDefaultChar=0, usBreakChar=32, usMaxContext=0,
+        sxHeight=0, sCapHeight=0,
+    )
+    builder.setupPost(isFixedPitch=0, underlinePosition=-upm // 10, underlineThickness=upm // 20)
+    font = builder.font
+    font["post"].formatType = 3.0
+    font["head"].created = font["head"].modified = TIMESTAMP
+    font["head"].macStyle = 0
+    _setup_symbol_cmap(font, {SYMBOL_BASE + code: f"code{code:03d}" for code in glyph_plan})
+    gasp = newTable("gasp")
+    gasp.gaspRange = {0xFFFF: 0x000A}  # smooth, without grid-fitting, at every size
+    font["gasp"] = gasp
+    return font
+
+
+def _notdef(upm):
+    """An open box, as fonts have at glyph 0."""
+    u = upm / 1000
+    pen = TTGlyphPen(None)
+    for contour in (((50, 0), (50, 700), (450, 700), (450, 0)), ((100, 50), (400, 50), (400, 650), (100, 650))):
+        pen.moveTo((round(contour[0][0] * u), round(contour[0][1] * u)))
+        for x, y in contour[1:]:
+            pen.lineTo((round(x * u), round(y * u)))
+        pen.closePath()
+    return pen.glyph()
+
+
+def _setup_symbol_cmap(font, mapping):
+    """Only a (3,0) symbol subtable: GDI then maps byte b to U+F000 + b for
+    every code page; a Macintosh (1,0) subtable keeps other tools content."""
+    symbol = CmapSubtable.newSubtable(4)
+    symbol.platformID, symbol.platEncID, symbol.language = 3, 0, 0
+    symbol.cmap = dict(mapping)
+    mac = CmapSubtable.newSubtable(6)
+    mac.platformID, mac.platEncID, mac.language = 1, 0, 0
+    mac.cmap = {code - SYMBOL_BASE: name for code, name in mapping.items() if code - SYMBOL_BASE < 256}
+    cmap = newTable("cmap")
+    cmap.tableVersion = 0
+    cmap.tables = [mac, symbol]
+    font["cmap"] = cmap
+
+
+def _setup_names(builder, face_name, source_font, description):
+    copyright_ = source_font["name"].getDebugName(0) or ""
+    strings = {
+        0: copyright_,
+        1: face_name,
+        2: "Regular",
+        3: face_name,
+        4: face_name,
+        5: "Version 1.0",
+        6: face_name,
+        10: description,
+        13: f"{description} Its license is the source's: see {face_name}-LICENSE.txt beside the font.",
+    }
+    builder.setupNameTable(strings, windows=True, mac=True)
+    name = builder.font["name"]
+    # Symbol fonts are named in the symbol encoding as well.
+    for record in list(name.names):
+        if record.platformID == 3:
+            name.setName(record.toUnicode(), record.nameID, 3, 0, record.langID)
