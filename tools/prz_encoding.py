@@ -241,9 +241,43 @@ def _tokens(chars, unencodable):
     return tokens
 
 
+OPENING = {")": "(", "]": "[", "}": "{"}
+
+
+def _strong(tokens, k, step):
+    """The kind of the nearest letter from k on in direction step; BREAK at
+    a line end."""
+    while 0 <= k < len(tokens) and tokens[k][0] in (SPACE, NEUTRAL):
+        k += step
+    return tokens[k][0] if 0 <= k < len(tokens) else BREAK
+
+
+def _hugs_latin(tokens, i, j):
+    """Whether a closing bracket in tokens[i:j] closes a bracket opened
+    before with no Persian text between."""
+    for k in range(i, j):
+        opening = OPENING.get(chr(tokens[k][1][0]))
+        if not opening:
+            continue
+        for m in range(i - 1, -1, -1):
+            kind, data = tokens[m]
+            if kind in (PERSIAN, BREAK):
+                break
+            if kind == LATIN and data == [ord(opening)]:
+                return True
+    return False
+
+
 def _resolve_neutrals(tokens):
-    """ASCII signs beside Latin text stay Latin; the others go into the
-    Persian word beside them, as their Persian byte where one shows them."""
+    """Decides for every run of ASCII signs whether it belongs to the Latin
+    text or to the Persian text beside it (as its Persian byte where one
+    shows it). A Latin word is drawn left to right as one piece, a sign in a
+    Persian word takes its place right to left:
+      - signs that lead into Latin text ("$5", "(A4", "-x") are Latin;
+      - signs after Latin text are Latin when a bracket closes there that
+        opened before the Latin text, or when no Persian text follows;
+      - signs between blanks are Latin only between Latin text;
+      - everything else goes with the Persian text."""
     n = len(tokens)
     i = 0
     while i < n:
@@ -255,16 +289,13 @@ def _resolve_neutrals(tokens):
             j += 1
         before = tokens[i - 1][0] if i > 0 else BREAK
         after = tokens[j][0] if j < n else BREAK
-        if LATIN in (before, after):
+        if after == LATIN:
             persian = False
-        elif PERSIAN in (before, after):
-            persian = True
-        else:  # between blanks: the nearest letters decide, else right to left
-            def strong(k, step):
-                while 0 <= k < n and tokens[k][0] in (SPACE, NEUTRAL):
-                    k += step
-                return tokens[k][0] if 0 <= k < n else BREAK
-            persian = LATIN not in (strong(i - 1, -1), strong(j, 1))
+        elif before == LATIN:
+            persian = not _hugs_latin(tokens, i, j) and _strong(tokens, j, 1) == PERSIAN
+        else:
+            persian = LATIN not in (_strong(tokens, i - 1, -1), _strong(tokens, j, 1)) or \
+                PERSIAN in (before, after)
         for k in range(i, j):
             ch = chr(tokens[k][1][0])
             if persian and ch in PERSIAN_WRITTEN:
@@ -309,12 +340,38 @@ def _lay_spaces(tokens):
             out.append((BREAK, [SEPARATOR] * count))
         elif before == PERSIAN:
             out.append((PERSIAN, [GAP_BYTE] * (count - 1)))
-            out.append((BREAK, [SEPARATOR]))
+            # A Latin word that keeps a trailing blank (see above) has no gap
+            # on its left but a leading blank of its own.
+            keeps_blank = after == LATIN and _latin_word_needs_latin_font(_latin_head(tokens, j)[0]) \
+                and _latin_head(tokens, j)[1] == SPACE
+            out.append((LATIN, [0x20]) if keeps_blank else (BREAK, [SEPARATOR]))
         elif before == LATIN and after == LATIN:
             out.append((LATIN, [0x20] * count))
         else:  # before a Persian word after a Latin one, or an indent
             out.append((PERSIAN, [GAP_BYTE] * count))
     return out
+
+
+def _latin_head(tokens, j):
+    """The bytes of the Latin word that starts at tokens[j], and the kind of
+    token that ends it."""
+    word = []
+    while j < len(tokens):
+        kind, data = tokens[j]
+        if kind == SPACE:
+            k = j
+            while k < len(tokens) and tokens[k][0] == SPACE:
+                k += 1
+            if k == len(tokens) or tokens[k][0] != LATIN:
+                return word, SPACE
+            word += [0x20] * (k - j)
+            j = k
+            continue
+        if kind != LATIN:
+            return word, kind
+        word += data
+        j += 1
+    return word, BREAK
 
 
 def _latin_tail(out):

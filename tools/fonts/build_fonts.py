@@ -31,6 +31,8 @@ LIBERATION = "/usr/share/fonts/truetype/liberation/"
 FARSIWEB_LICENSE = ["/usr/share/doc/fonts-farsiweb/copyright", "/usr/share/common-licenses/GPL-2"]
 NOTO_LICENSE = ["/usr/share/doc/fonts-noto-core/copyright"]
 LIBERATION_LICENSE = ["/usr/share/doc/fonts-liberation/copyright"]
+# Metric twin of "Arial": Latin shapes, and the widths of Digits words.
+LATIN = LIBERATION + "LiberationSans-Regular.ttf"
 
 
 @dataclass(frozen=True)
@@ -39,25 +41,24 @@ class Face:
     source: str          # the Persian font the face is made from
     source_name: str     # its name and Debian package, for the name table
     licenses: tuple      # files that make up the source's license
-    fallback: str        # plain shapes the source lacks (Latin letters)
     emphasis: float      # outline scale: GDI draws small sizes thin
 
 
 FACES = [
     Face("Kavandi", NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.15),
+         tuple(NOTO_LICENSE), 1.15),
     Face("Moravel", FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.15),
+         tuple(FARSIWEB_LICENSE), 1.15),
     Face("Dalvasi", FARSIWEB + "homa.ttf", "Homa (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Regular.ttf", 1.15),
+         tuple(FARSIWEB_LICENSE), 1.15),
     Face("Sebandar", FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), LIBERATION + "LiberationSans-Bold.ttf", 1.0),
+         tuple(FARSIWEB_LICENSE), 1.0),
 ]
 
 
 def _license_text(face):
     parts = [f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
-             f"{Path(face.fallback).stem} (fonts-liberation) where the source has none.\n"
+             f"{Path(LATIN).stem} (fonts-liberation) where the source has none.\n"
              f"It is distributed under the licenses of those fonts, which follow.\n"]
     for path in (*face.licenses, *LIBERATION_LICENSE):
         parts.append(f"\n===== {path} =====\n\n" + Path(path).read_text(encoding="utf-8", errors="replace"))
@@ -66,7 +67,7 @@ def _license_text(face):
 
 def _inputs(face, glyph_table_tool):
     generator = [*HERE.glob("*.py"), HERE.parent / "prz_encoding.py"]
-    return [Path(glyph_table_tool), Path(face.source), Path(face.fallback),
+    return [Path(glyph_table_tool), Path(face.source), Path(LATIN),
             *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 
 
@@ -94,7 +95,7 @@ def main(argv=None):
             plan = glyph_plan.plan(glyph_plan.read_glyph_table(args.glyph_table))
         print(f"making {font_path} from {face.source}")
         description = f"Made from {face.source_name} for the PRZ plug-in's glyph encoding."
-        font = face_builder.build_face(face.name, plan, face.source, face.fallback, description, face.emphasis)
+        font = face_builder.build_face(face.name, plan, face.source, LATIN, description, face.emphasis)
         temporary = font_path.with_suffix(".tmp")
         font.save(temporary)
         license_path.write_text(_license_text(face), encoding="utf-8")

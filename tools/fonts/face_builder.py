@@ -17,6 +17,14 @@ from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 SYMBOL_BASE = 0xF000  # a symbol font's code c is U+F000 + c
 
+# Latin words use "Arial" 4 px smaller than the Persian face: 20 px beside
+# 24 px by default. Digits words are measured with its widths but drawn with
+# the Persian face, so the codes they use take its widths, a little smaller
+# still so that they stay inside their measure down to 20 px.
+LATIN_SCALE = 0.8
+DIGITS_WORD_CODES = (33, 127)
+CLOSING_SIGNS = ".:!\u060c\u061b\u061f"
+
 # Fixed timestamps keep the build reproducible (seconds since 1904).
 TIMESTAMP = 3786825600
 
@@ -114,75 +122,79 @@ def _tt_glyph(recording, transform):
     return pen.glyph()
 
 
-def build_face(face_name, glyph_plan, source_path, fallback_path, description, emphasis=1.0):
-    """The face as a TTFont. glyph_plan: {code: Glyph}; description: what it
-    was made from, for the name table. emphasis scales every outline (the
-    em stays) so that the letters read at small pixel sizes."""
-    source = Outlines(TTFont(source_path))
+def build_face(face_name, glyph_plan, source_path, latin_path, description, emphasis=1.0):
+    """The face as a TTFont. glyph_plan: {code: Glyph}; latin_path: the font
+    whose metrics "Arial" has (plain Latin shapes come from it); description:
+    what the face was made from, for the name table. emphasis scales the
+    source's outlines (the em stays) so that letters read at small sizes."""
+    source = Outlines(TTFont(source_path), emphasis)
     upm = source.font["head"].unitsPerEm
-    fallback_font = TTFont(fallback_path)
-    fallback = Outlines(fallback_font, upm / fallback_font["head"].unitsPerEm)
+    latin_font = TTFont(latin_path)
+    latin = Outlines(latin_font, upm / latin_font["head"].unitsPerEm * LATIN_SCALE)
 
-    # (recording, scale, advance) per code, before marks are placed.
-    pieces = {}
-    for code, glyph in glyph_plan.items():
-        if glyph.kind in ("blank", "empty"):
-            width = source.advance(source.glyph_of(" ")) if glyph.kind == "blank" else 0
-            pieces[code] = (None, 1.0, width)
-            continue
-        if glyph.kind == "letter":
-            name = letter_glyph(source.font, glyph.text, glyph.form)
-            outlines = source
-        else:
-            outlines = source if source.has(glyph.text) else fallback
-            if not outlines.has(glyph.text):
-                raise SourceError(f"no glyph for U+{ord(glyph.text):04X} at code {code}")
-            name = outlines.glyph_of(glyph.text)
-        pieces[code] = (outlines.record(name), outlines.scale, outlines.advance(name))
-
-    letter_advances = [pieces[c][2] * emphasis for c, g in glyph_plan.items()
-                       if g.kind == "letter" and g.form in ("isol", "fina")]
+    letter_advances = [source.advance(letter_glyph(source.font, g.text, g.form))
+                       for g in glyph_plan.values() if g.kind == "letter" and g.form in ("isol", "fina")]
     mark_centre = statistics.median(letter_advances) / 2
 
     order = [".notdef"] + [f"code{code:03d}" for code in glyph_plan]
     glyphs = {".notdef": _notdef(upm)}
-    metrics = {".notdef": (upm // 2, 0)}
+    advances = {".notdef": upm // 2}
     for code, glyph in glyph_plan.items():
         name = f"code{code:03d}"
-        recording, scale, advance = pieces[code]
-        s = scale * emphasis
-        if recording is None:
+        if glyph.kind in ("blank", "empty"):
             glyphs[name] = TTGlyphPen(None).glyph()
-            metrics[name] = (round(advance * emphasis), 0)
+            advances[name] = source.advance(source.glyph_of(" ")) if glyph.kind == "blank" else 0
             continue
-        dx = 0.0
+        if glyph.kind == "letter":
+            outlines, source_name = source, letter_glyph(source.font, glyph.text, glyph.form)
+        elif glyph.kind == "ascii" or not source.has(glyph.text):
+            outlines = latin
+            if not latin.has(glyph.text):
+                raise SourceError(f"no glyph for U+{ord(glyph.text):04X} at code {code}")
+            source_name = latin.glyph_of(glyph.text)
+        else:
+            outlines, source_name = source, source.glyph_of(glyph.text)
+        recording = outlines.record(source_name)
+        scale, dx, advance = outlines.scale, 0.0, outlines.advance(source_name)
         if glyph.kind == "mark":
             # A mark follows the letter it belongs to in the glyph string and
             # so stands left of it: drawn with no advance, it must reach right
             # to sit over that letter.
             x_min, _, x_max, _ = _bounds(recording)
-            dx = mark_centre - (x_min + x_max) / 2 * s
+            dx = mark_centre - (x_min + x_max) / 2 * scale
             advance = 0
-        glyphs[name] = _tt_glyph(recording, (s, 0, 0, s, dx, 0))
-        metrics[name] = (round(advance * emphasis), 0)
+        elif glyph.kind == "sign" and outlines is source and DIGITS_WORD_CODES[0] <= code <= DIGITS_WORD_CODES[1]:
+            # Digits words are measured with the Latin font's widths: the sign
+            # takes the width of its code's ASCII character there, centred.
+            advance = latin.advance(latin.glyph_of(chr(code)))
+            x_min, _, x_max, _ = _bounds(recording)
+            ink = (x_max - x_min) * scale
+            if ink > 0.9 * advance:
+                scale *= 0.9 * advance / ink
+                ink = 0.9 * advance
+            # Sentence signs close up to the word on their right.
+            spare = advance - ink
+            dx = (spare * 3 / 4 if glyph.text in CLOSING_SIGNS else spare / 2) - x_min * scale
+        glyphs[name] = _tt_glyph(recording, (scale, 0, 0, scale, dx, 0))
+        advances[name] = advance
 
     builder = FontBuilder(upm, isTTF=True)
     builder.setupGlyphOrder(order)
     builder.setupCharacterMap({})
     builder.setupGlyf(glyphs)
-    for name, glyph in glyphs.items():
+    for glyph in glyphs.values():
         glyph.recalcBounds(builder.font["glyf"])
-        metrics[name] = (metrics[name][0], getattr(glyph, "xMin", 0))
-    builder.setupHorizontalMetrics(metrics)
+    builder.setupHorizontalMetrics({name: (advances[name], getattr(glyphs[name], "xMin", 0)) for name in order})
 
-    y_max = max(getattr(g, "yMax", 0) for g in glyphs.values())
-    y_min = min(getattr(g, "yMin", 0) for g in glyphs.values())
-    builder.setupHorizontalHeader(ascent=y_max, descent=y_min, lineGap=0)
+    # The cell holds every glyph whole: GDI cuts what lies outside it.
+    ascent = max(getattr(g, "yMax", 0) for g in glyphs.values())
+    descent = -min(getattr(g, "yMin", 0) for g in glyphs.values())
+    builder.setupHorizontalHeader(ascent=ascent, descent=-descent, lineGap=0)
     _setup_names(builder, face_name, source.font, description)
     builder.setupOS2(
         version=4, usWeightClass=400, fsType=0, fsSelection=0x40, achVendID="PRZ ",
-        usWinAscent=y_max, usWinDescent=-y_min,
-        sTypoAscender=y_max, sTypoDescender=y_min, sTypoLineGap=0,
+        usWinAscent=ascent, usWinDescent=descent,
+        sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
         ulCodePageRange1=1 << 31, ulCodePageRange2=0,  # symbol character set
         ulUnicodeRange1=0, ulUnicodeRange2=1 << (60 - 32), ulUnicodeRange3=0, ulUnicodeRange4=0,
         usFirstCharIndex=SYMBOL_BASE + min(glyph_plan), usLastCharIndex=SYMBOL_BASE + max(glyph_plan),
