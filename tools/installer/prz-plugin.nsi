@@ -1,0 +1,177 @@
+; Setup program of the PRZ Plugin: installs npprz32.dll and the four Persian
+; display faces, registers the plug-in where Mozilla-family browsers look for
+; plug-ins outside their own folder, copies it into the plug-ins folder of
+; every Netscape-family browser the registry names, and leaves an uninstaller
+; that takes all of it away again. /S runs either without a window.
+;
+;   makensis -DDLL_FILE=npprz32.dll -DFONTS_DIR=dir -DOUT_FILE=setup.exe prz-plugin.nsi
+;
+; FONTS_DIR holds <Face>.ttf and <Face>-LICENSE.txt for each face.
+
+!ifndef DLL_FILE | FONTS_DIR | OUT_FILE
+  !error "define DLL_FILE, FONTS_DIR and OUT_FILE"
+!endif
+
+Unicode true
+!include WinMessages.nsh
+
+; What browsers show of the plug-in; keep in sync with host/version.rc.
+!define PRODUCT     "PRZ Plugin"
+!define DESCRIPTION "Farsi Text Viewer Plugin"
+!define VERSION     "0.0.0.1"
+!define VENDOR      "PRZ Plugin Project"
+!define MIME_TYPE   "plugin/prz"
+!define SUFFIXES    "prz"
+!define MIME_DESCRIPTION "PRZ MIME (*.prz)"
+
+; One plug-in key for every version, so that an update replaces it.
+!define PLUGIN_KEY  "Software\MozillaPlugins\@prz-plugin/PRZ Plugin"
+!define FONTS_KEY   "Software\Microsoft\Windows NT\CurrentVersion\Fonts"
+!define UNINST_KEY  "Software\Microsoft\Windows\CurrentVersion\Uninstall\PRZ Plugin"
+; The plug-ins folders the DLL was copied into: value name the folder, data the copy.
+!define COPIES_KEY  "${UNINST_KEY}\BrowserCopies"
+
+!macro forEachFace MACRO
+  !insertmacro ${MACRO} Kavandi
+  !insertmacro ${MACRO} Moravel
+  !insertmacro ${MACRO} Dalvasi
+  !insertmacro ${MACRO} Sebandar
+!macroend
+
+Name "${PRODUCT}"
+OutFile "${OUT_FILE}"
+InstallDir "$PROGRAMFILES\${PRODUCT}"
+InstallDirRegKey HKLM "${UNINST_KEY}" "InstallLocation"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+VIProductVersion "1.0.0.1"
+VIAddVersionKey ProductName "${PRODUCT}"
+VIAddVersionKey CompanyName "${VENDOR}"
+VIAddVersionKey FileDescription "${PRODUCT} Setup"
+VIAddVersionKey FileVersion "${VERSION}"
+VIAddVersionKey LegalCopyright "Copyright (C) ${VENDOR}"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; A font in use by this session is let go before its file is replaced.
+!macro installFace FACE
+  System::Call 'gdi32::RemoveFontResource(t "$FONTS\${FACE}.ttf")'
+  SetOutPath "$FONTS"
+  File "${FONTS_DIR}\${FACE}.ttf"
+  WriteRegStr HKLM "${FONTS_KEY}" "${FACE} (TrueType)" "${FACE}.ttf"
+  System::Call 'gdi32::AddFontResource(t "$FONTS\${FACE}.ttf")'
+  SetOutPath "$INSTDIR"
+  File "${FONTS_DIR}\${FACE}-LICENSE.txt"
+!macroend
+
+!macro uninstallFace FACE
+  System::Call 'gdi32::RemoveFontResource(t "$FONTS\${FACE}.ttf")'
+  DeleteRegValue HKLM "${FONTS_KEY}" "${FACE} (TrueType)"
+  Delete /REBOOTOK "$FONTS\${FACE}.ttf"
+  Delete "$INSTDIR\${FACE}-LICENSE.txt"
+!macroend
+
+Section
+  SetOutPath "$INSTDIR"
+  File "${DLL_FILE}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  !insertmacro forEachFace installFace
+  SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
+
+  WriteRegStr HKLM "${PLUGIN_KEY}" "Path" "$INSTDIR\npprz32.dll"
+  WriteRegStr HKLM "${PLUGIN_KEY}" "Description" "${DESCRIPTION}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" "ProductName" "${PRODUCT}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" "Vendor" "${VENDOR}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" "Version" "${VERSION}"
+  WriteRegStr HKLM "${PLUGIN_KEY}\MimeTypes\${MIME_TYPE}" "Description" "${MIME_DESCRIPTION}"
+  WriteRegStr HKLM "${PLUGIN_KEY}\MimeTypes\${MIME_TYPE}" "Suffixes" "${SUFFIXES}"
+
+  DeleteRegKey HKLM "${COPIES_KEY}"
+  Push "Software\Netscape"
+  Call copyIntoBrowsers
+  Push "Software\Mozilla"
+  Call copyIntoBrowsers
+
+  WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${VENDOR}"
+  WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
+SectionEnd
+
+; copyIntoBrowsers(in: registry path under HKLM, on the stack): for every
+; HKLM\<path>\<product>\<version> the browser's plug-ins folder is
+; Extensions "Plugins", else Main "Plugins Directory", else Main
+; "Install Directory" followed by \Plugins. The DLL goes into the folders
+; that exist; nothing is created where a browser is gone.
+Function copyIntoBrowsers
+  Exch $0  ; the vendor's key
+  Push $1  ; product index
+  Push $2  ; product
+  Push $3  ; version index
+  Push $4  ; version key
+  Push $5  ; plug-ins folder
+  StrCpy $1 0
+  products:
+    EnumRegKey $2 HKLM "$0" $1
+    StrCmp $2 "" done
+    IntOp $1 $1 + 1
+    StrCpy $3 0
+  versions:
+    EnumRegKey $4 HKLM "$0\$2" $3
+    StrCmp $4 "" products
+    IntOp $3 $3 + 1
+    StrCpy $4 "$0\$2\$4"
+    ReadRegStr $5 HKLM "$4\Extensions" "Plugins"
+    StrCmp $5 "" 0 found
+    ReadRegStr $5 HKLM "$4\Main" "Plugins Directory"
+    StrCmp $5 "" 0 found
+    ReadRegStr $5 HKLM "$4\Main" "Install Directory"
+    StrCmp $5 "" versions
+    StrCpy $5 "$5\Plugins"
+  found:
+    IfFileExists "$5\*.*" 0 versions
+    GetFullPathName $5 "$5\."  ; one spelling per folder: "C:\x\" and "C:\x" as "C:\x"
+    SetOutPath "$5"
+    File "${DLL_FILE}"
+    WriteRegStr HKLM "${COPIES_KEY}" "$5" "$5\npprz32.dll"
+    Goto versions
+  done:
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+Section "Uninstall"
+  StrCpy $0 0
+  copies:
+    EnumRegValue $1 HKLM "${COPIES_KEY}" $0
+    StrCmp $1 "" copiesDone
+    IntOp $0 $0 + 1
+    ReadRegStr $2 HKLM "${COPIES_KEY}" "$1"
+    Delete /REBOOTOK "$2"
+    Goto copies
+  copiesDone:
+
+  DeleteRegKey HKLM "${PLUGIN_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
+
+  !insertmacro forEachFace uninstallFace
+  SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
+
+  Delete /REBOOTOK "$INSTDIR\npprz32.dll"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINST_KEY}"
+SectionEnd
