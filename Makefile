@@ -40,5 +40,20 @@ wineprefix: fonts
 test: build fonts wineprefix
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
+# The setup program (NSIS) and the archive for installing by hand, in
+# $(BUILD)/dist; `make test` runs the setup under Wine.
+DIST := $(BUILD)/dist
+
+.PHONY: package
+package: win32 fonts
+	@tools/install-deps.sh nsis zip
+	@mkdir -p $(DIST)
+	@makensis -V2 -WX -DDLL_FILE=$(abspath $(WIN32))/npprz32.dll -DFONTS_DIR=$(abspath $(FONTS)) \
+	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe tools/installer/prz-plugin.nsi
+	@tools/installer/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
+	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
+
+test: package
+
 clean:
 	rm -rf $(BUILD)

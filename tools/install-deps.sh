@@ -8,8 +8,9 @@ cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686)
 wine=(wine wine32:i386 xvfb xauth)
 fonts=(python3 python3-fonttools fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
+installer=(nsis zip)
 
-want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}")
+want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}")
 [ "$#" -gt 0 ] && want+=("$@")
 
 missing=()
