@@ -122,9 +122,11 @@ BYTES = [
 
 BYTE_TEXT = {b: text for b, text, _ in BYTES}
 
-# heh followed by hamza is shown as one glyph, heh with yeh above.
-HEH_WITH_YEH_ABOVE = "\u06c0"
+# heh followed by hamza is shown as one glyph, heh with yeh above: read back
+# as heh with hamza above, as Persian writes it; the letter U+06C0 is written
+# the same way.
 HEH_HAMZA = bytes([0xE7, 0xC1])
+HEH_HAMZA_TEXT = "\u0647\u0654"
 
 # Text written as the byte of a close letter: it reads back as that letter.
 SUBSTITUTES = {
@@ -132,6 +134,7 @@ SUBSTITUTES = {
     "\u06be": 0xF6,  # heh doachashmee: heh goal
     "\u06d5": 0xE7,  # ae: heh
     "\u0654": 0xC1,  # hamza above: hamza (after heh the pair is heh with yeh above)
+    "\u06c0": HEH_HAMZA,  # heh with yeh above
     "\u066a": 0xA5,  # Arabic percent sign
     "\u066b": 0xAE,  # Arabic decimal separator
     "\u066c": 0xAC,  # Arabic thousands separator
@@ -141,8 +144,8 @@ SPACES = "\t\u00a0\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u
 # Directional and joining marks: the plug-in lays text out by its own rules.
 LEFT_OUT = "\ufeff\u200d\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069"
 
-PERSIAN_WRITTEN = {text: b for b, text, how in BYTES if how == WRITE and text != " "}
-PERSIAN_WRITTEN.update(SUBSTITUTES)
+PERSIAN_WRITTEN = {text: bytes([b]) for b, text, how in BYTES if how == WRITE and text != " "}
+PERSIAN_WRITTEN.update({text: b if isinstance(b, bytes) else bytes([b]) for text, b in SUBSTITUTES.items()})
 
 # Within a Persian word a number is stored reversed, so that the reversal of
 # the word shows it left to right. A number: digits, and single signs between them.
@@ -228,10 +231,8 @@ def _tokens(chars, unencodable):
         elif "\x21" <= ch <= "\x7e":
             kind = LATIN if ch.isalnum() else NEUTRAL
             tokens.append([kind, [ord(ch)]])
-        elif ch == HEH_WITH_YEH_ABOVE:
-            tokens.append([PERSIAN, list(HEH_HAMZA)])
         elif ch in PERSIAN_WRITTEN:
-            tokens.append([PERSIAN, [PERSIAN_WRITTEN[ch]]])
+            tokens.append([PERSIAN, list(PERSIAN_WRITTEN[ch])])
         elif unencodable == "drop":
             continue
         elif unencodable == "replace":
@@ -299,7 +300,7 @@ def _resolve_neutrals(tokens):
         for k in range(i, j):
             ch = chr(tokens[k][1][0])
             if persian and ch in PERSIAN_WRITTEN:
-                tokens[k] = [PERSIAN, [PERSIAN_WRITTEN[ch]]]
+                tokens[k] = [PERSIAN, list(PERSIAN_WRITTEN[ch])]
             else:
                 tokens[k][0] = LATIN
         i = j
@@ -432,34 +433,26 @@ def encode(text, unencodable="error"):
 
 
 def warnings(document):
-    """What of a document the plug-in will not show."""
+    """What of a document the plug-in will not show as it stands."""
     found = []
     if len(document) > MAX_DOCUMENT:
         found.append(f"{len(document)} bytes: the plug-in shows the first {MAX_DOCUMENT} only")
-    line = 1
-    for word in _words(document):
-        if len(word) > MAX_WORD:
-            found.append(f"line {line}: a word of {len(word)} bytes; the plug-in shows {MAX_WORD} of them")
-    for i, b in enumerate(document):
-        if b == 0:
-            found.append(f"byte {i}: a NUL ends the document there")
-            break
+    for number, line in enumerate(document.split(b"\n"), 1):
+        for word in _words(line):
+            if len(word) > MAX_WORD:
+                found.append(f"line {number}: a word of {len(word)} bytes; the plug-in shows {MAX_WORD} of them")
     return found
 
 
-def _words(document):
+def _words(line):
+    """The words of a line as the plug-in's tokenizer cuts them."""
     word = bytearray()
-    persian = None
-    for b in document:
-        if b in (0x0A, 0x0D, SEPARATOR, 0):
-            yield bytes(word)
-            word, persian = bytearray(), None
-            continue
-        if persian is not None and persian != is_persian_byte(b):
+    for b in line:
+        if b in (0x0D, SEPARATOR) or (word and is_persian_byte(b) != is_persian_byte(word[-1])):
             yield bytes(word)
             word = bytearray()
-        persian = is_persian_byte(b)
-        word.append(b)
+        if b not in (0x0D, SEPARATOR):
+            word.append(b)
     yield bytes(word)
 
 
@@ -478,7 +471,7 @@ def decode(document, undecodable="error"):
         b = data[i]
         column += 1
         if data[i:i + 2] == HEH_HAMZA:
-            out.append(HEH_WITH_YEH_ABOVE)
+            out.append(HEH_HAMZA_TEXT)
             i += 2
             continue
         i += 1

@@ -1,0 +1,181 @@
+"""The generated Persian faces against what the plug-in sends them.
+
+PRZ_FONTS_DIR holds the faces (make fonts); PRZ_GLYPH_TABLE is the
+prz-glyph-table tool, which prints the table the plug-in shapes with.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.ttLib import TTFont
+
+TOOLS = Path(__file__).resolve().parents[2] / "tools"
+sys.path.insert(0, str(TOOLS))
+import prz_encoding  # noqa: E402
+
+FACES = ("Kavandi", "Moravel", "Dalvasi", "Sebandar")
+MERGED = (130, 233, 234, 235)  # heh with hamza alone and joined, lam-alef alone and joined
+LATIN = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
+
+
+def glyph_table():
+    out = subprocess.run([os.environ["PRZ_GLYPH_TABLE"]], check=True, capture_output=True, text=True).stdout
+    rows = [list(map(int, line.split())) for line in out.splitlines() if line.strip()]
+    return {row[0]: row[1:] for row in rows}  # byte: initial, isolated, medial, final
+
+
+def shaped_codes(table):
+    """Every code a Persian word can shape to, and the code of each byte's form."""
+    codes = {32, *MERGED}
+    for byte, forms in table.items():
+        if prz_encoding.is_persian_byte(byte):
+            codes.update(code for code in forms if code)
+    return codes
+
+
+def deliberate_blanks(table):
+    """Codes of bytes that stand for a blank or a non-joiner: drawn empty."""
+    blanks = {32}
+    for byte, text in prz_encoding.BYTE_TEXT.items():
+        if byte >= 0x80 and text in (" ", prz_encoding.ZWNJ) and byte != 0x80:
+            blanks.add(table[byte][1])
+    return blanks
+
+
+class Face:
+    def __init__(self, name):
+        path = Path(os.environ["PRZ_FONTS_DIR"]) / f"{name}.ttf"
+        if not path.exists():
+            raise AssertionError(f"{path} is missing: run make fonts")
+        self.path = path
+        self.font = TTFont(path)
+        self.glyphs = self.font.getGlyphSet()
+        symbol = [t for t in self.font["cmap"].tables if (t.platformID, t.platEncID) == (3, 0)]
+        self.symbol = symbol[0].cmap if symbol else {}
+
+    def name_of(self, code):
+        return self.symbol.get(0xF000 + code)
+
+    def bounds(self, code):
+        pen = BoundsPen(self.glyphs)
+        self.glyphs[self.name_of(code)].draw(pen)
+        return pen.bounds
+
+    def advance(self, code):
+        return self.font["hmtx"][self.name_of(code)][0]
+
+    def outline(self, code):
+        glyph = self.font["glyf"][self.name_of(code)]
+        return tuple(glyph.getCoordinates(self.font["glyf"])[0]) if glyph.numberOfContours else ()
+
+
+class FacesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.table = glyph_table()
+        cls.faces = {name: Face(name) for name in FACES}
+
+    def test_every_shaped_and_digits_word_code_draws_a_glyph_or_a_deliberate_blank(self):
+        codes = shaped_codes(self.table) | set(range(33, 128))  # Digits words: ASCII bytes as they stand
+        blanks = deliberate_blanks(self.table)
+        for name, face in self.faces.items():
+            for code in sorted(codes):
+                with self.subTest(face=name, code=code):
+                    self.assertIsNotNone(face.name_of(code), "no glyph in the symbol cmap")
+                    if code in blanks:
+                        self.assertIsNone(face.bounds(code), "a blank draws nothing")
+                    else:
+                        self.assertIsNotNone(face.bounds(code), "the glyph has no outline")
+
+    def test_blank_has_width_and_the_non_joiner_none(self):
+        zwnj = self.table[0xDB][1]
+        for name, face in self.faces.items():
+            with self.subTest(face=name):
+                self.assertGreater(face.advance(32), 0)
+                self.assertEqual(face.advance(zwnj), 0)
+
+    def test_merged_codes_and_digits_have_outlines(self):
+        for name, face in self.faces.items():
+            for code in (*MERGED, *range(48, 58)):
+                with self.subTest(face=name, code=code):
+                    self.assertIsNotNone(face.bounds(code))
+
+    def test_the_forms_of_a_joining_letter_are_different_glyphs(self):
+        for name, face in self.faces.items():
+            for byte in (0xC8, 0xCC, 0xD3, 0xD9, 0xE3, 0xE7, 0xEA, 0xF3, 0xF7, 0xF8):
+                with self.subTest(face=name, byte=hex(byte)):
+                    outlines = {face.outline(code) for code in self.table[byte]}
+                    self.assertEqual(len(outlines), 4)
+
+    def test_a_vowel_sign_has_no_advance_and_reaches_over_the_glyph_to_its_right(self):
+        for name, face in self.faces.items():
+            for byte in (0xEB, 0xED, 0xEE, 0xEF, 0xF0, 0xF1):
+                code = self.table[byte][1]
+                with self.subTest(face=name, byte=hex(byte)):
+                    self.assertEqual(face.advance(code), 0)
+                    x_min, _, x_max, _ = face.bounds(code)
+                    self.assertGreater((x_min + x_max) / 2, 0)
+
+    def test_digits_word_signs_fit_the_latin_widths_they_are_measured_with(self):
+        # A Digits word is measured with "Arial" 4 px smaller and drawn with
+        # the Persian face: drawn wider, it would wipe out its neighbour.
+        latin = TTFont(LATIN)
+        latin_cmap = latin.getBestCmap()
+        for name, face in self.faces.items():
+            upm = face.font["head"].unitsPerEm
+            for ch in "0123456789,.-/:":
+                measured = latin["hmtx"][latin_cmap[ord(ch)]][0] / latin["head"].unitsPerEm * 20 / 24
+                with self.subTest(face=name, sign=ch):
+                    self.assertLessEqual(face.advance(ord(ch)) / upm, measured)
+
+    def test_the_cell_holds_every_glyph(self):
+        # GDI cuts off what lies outside the cell.
+        for name, face in self.faces.items():
+            os2 = face.font["OS/2"]
+            with self.subTest(face=name):
+                for code in shaped_codes(self.table):
+                    box = face.bounds(code)
+                    if box:
+                        self.assertLessEqual(box[3], os2.usWinAscent, code)
+                        self.assertGreaterEqual(box[1], -os2.usWinDescent, code)
+
+    def test_names_read_the_face_name_and_say_what_it_was_made_from(self):
+        for name, face in self.faces.items():
+            table = face.font["name"]
+            with self.subTest(face=name):
+                for name_id in (1, 4, 6):
+                    for platform, encoding in ((3, 1), (3, 0)):
+                        record = table.getName(name_id, platform, encoding, 0x409)
+                        self.assertIsNotNone(record, (name_id, platform, encoding))
+                        self.assertEqual(record.toUnicode(), name)
+                self.assertIn("Made from", table.getDebugName(10))
+                self.assertTrue((face.path.parent / f"{name}-LICENSE.txt").stat().st_size > 1000)
+
+    def test_encoded_as_a_symbol_font(self):
+        for name, face in self.faces.items():
+            with self.subTest(face=name):
+                self.assertTrue(face.font["OS/2"].ulCodePageRange1 & (1 << 31))
+                unicode_tables = [t for t in face.font["cmap"].tables if t.platformID in (0, 3) and t.platEncID != 0]
+                self.assertEqual(unicode_tables, [], "a Unicode cmap would make GDI map through the code page")
+
+
+class GeneratorTest(unittest.TestCase):
+    def test_a_second_run_leaves_up_to_date_faces_alone(self):
+        with tempfile.TemporaryDirectory() as out:
+            command = [sys.executable, str(TOOLS / "fonts" / "build_fonts.py"),
+                       "--glyph-table", os.environ["PRZ_GLYPH_TABLE"], "--out", out]
+            subprocess.run(command, check=True, capture_output=True)
+            made = {p.name: p.stat().st_mtime_ns for p in Path(out).iterdir()}
+            self.assertEqual(sorted(made), sorted([f"{f}.ttf" for f in FACES] + [f"{f}-LICENSE.txt" for f in FACES]))
+            again = subprocess.run(command, check=True, capture_output=True, text=True)
+            self.assertEqual(again.stdout, "")
+            self.assertEqual({p.name: p.stat().st_mtime_ns for p in Path(out).iterdir()}, made)
+
+
+if __name__ == "__main__":
+    unittest.main()
