@@ -1,0 +1,130 @@
+"""tools/prz-convert and the encoding it writes (tools/prz_encoding.py)."""
+
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+import prz_encoding  # noqa: E402
+
+CONVERT = [sys.executable, str(ROOT / "tools" / "prz-convert")]
+SAMPLES = sorted((ROOT / "samples").glob("*.txt"))
+
+
+def run(*args, stdin=b""):
+    return subprocess.run([*CONVERT, *args], input=stdin, capture_output=True)
+
+
+class SamplesTest(unittest.TestCase):
+    def test_each_sample_is_its_text_converted_and_converts_back(self):
+        self.assertEqual({p.stem for p in SAMPLES}, {"poem", "prose", "long"})
+        for text_path in SAMPLES:
+            document = text_path.with_suffix(".prz").read_bytes()
+            with self.subTest(sample=text_path.name):
+                self.assertEqual(run(str(text_path)).stdout, document)
+                self.assertEqual(run("--to-utf8", stdin=document).stdout, text_path.read_bytes())
+
+    def test_the_long_sample_is_near_the_limit_the_plugin_reads(self):
+        size = len((ROOT / "samples" / "long.prz").read_bytes())
+        self.assertLessEqual(size, prz_encoding.MAX_DOCUMENT)
+        self.assertGreater(size, prz_encoding.MAX_DOCUMENT - 1000)
+
+    def test_files_named_on_the_command_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            document, text = Path(folder, "out.prz"), Path(folder, "out.txt")
+            self.assertEqual(run(str(ROOT / "samples" / "poem.txt"), str(document)).returncode, 0)
+            self.assertEqual(run("--to-utf8", str(document), str(text)).returncode, 0)
+            self.assertEqual(text.read_bytes(), (ROOT / "samples" / "poem.txt").read_bytes())
+
+
+class EncodingTest(unittest.TestCase):
+    # text, document bytes
+    CASES = [
+        ("سلام دنیا", "d3 e4 c7 e5 a0 cf e6 ea c7"),                    # a blank between Persian words: 0xA0
+        ("سلام  دنیا", "d3 e4 c7 e5 80 a0 cf e6 ea c7"),                # a second blank has width: 0x80
+        ("سلام hello world دنیا", "d3 e4 c7 e5 a0 68 65 6c 6c 6f 20 77 6f 72 6c 64 80 cf e6 ea c7"),
+        ("hello سلام", "68 65 6c 6c 6f 80 d3 e4 c7 e5"),                # the gap left of a Latin word
+        ("کتاب‌ها", "f7 ca c7 c8 db e7 c7"),                            # non-joiner 0xDB, keheh 0xF7
+        ("پچژگ", "f3 f5 fe f8"),
+        ("لا خانهٔ", "e4 c7 a0 ce c7 e6 e7 c1"),                        # lam-alef; heh with hamza above
+        ("سال ۱۴۰۲/۰۵", "d3 c7 e4 a0 b5 b0 af b2 b0 b4 b1"),            # a Persian number stored reversed
+        ("در 1990 بود", "cf d1 a0 31 39 39 30 80 c8 e8 cf"),            # ASCII digits: a Digits word
+        ("(کتاب)، «خوب»!", "a8 f7 ca c7 c8 a9 ac a0 bc ce e8 c8 be a1"),  # signs inside the Persian word
+        ("کاغذ (A4) را", "f7 c7 da d0 a0 28 41 34 29 80 d1 c7"),        # brackets around Latin stay Latin
+        ("با Windows 10 کار", "c8 c7 20 57 69 6e 64 6f 77 73 20 31 30 20 f7 c7 d1"),  # ends in a digit: kept Latin
+        ("a\r\nb\rc\n", "61 0a 62 0a 63 0a"),                            # one 0x0A per line end
+    ]
+
+    def test_cases(self):
+        for text, expected in self.CASES:
+            with self.subTest(text=text):
+                document = prz_encoding.encode(text)
+                self.assertEqual(document.hex(" "), expected)
+                self.assertEqual(prz_encoding.decode(document), text.replace("\r\n", "\n").replace("\r", "\n"))
+
+    def test_substitutes_read_back_as_the_letter_written(self):
+        for text, back in [("\u064a", "\u06cc"), ("\u0661\u0662", "\u06f1\u06f2"), ("\ufefb", "\u0644\u0627"),
+                           ("\u06c0", "\u0647\u0654"), ("a\u200fb", "ab"), ("a\tb", "a b")]:
+            with self.subTest(text=text):
+                self.assertEqual(prz_encoding.decode(prz_encoding.encode(text)), back)
+
+    def test_every_written_byte_reads_back_as_its_text(self):
+        texts = {}
+        for byte, text, how in prz_encoding.BYTES:
+            if how == prz_encoding.WRITE and text != " ":
+                self.assertNotIn(text, texts, f"0x{byte:02X} and 0x{texts.get(text, 0):02X} both written for it")
+                texts[text] = byte
+                with self.subTest(byte=hex(byte)):
+                    self.assertIn(byte, prz_encoding.encode("\u0628" + text + "\u0628"))
+                    self.assertEqual(prz_encoding.decode(bytes([byte])), text)
+
+
+class UnconvertibleTest(unittest.TestCase):
+    TEXT = "سلام\nدوم 😀 x\n".encode()
+
+    def test_text_without_a_byte_is_refused_with_line_column_and_character(self):
+        result = run(stdin=self.TEXT)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        self.assertIn("line 2, column 5", result.stderr.decode())
+        self.assertIn("U+1F600 GRINNING FACE", result.stderr.decode())
+
+    def test_no_file_is_written_when_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source, target = Path(folder, "in.txt"), Path(folder, "out.prz")
+            source.write_bytes(self.TEXT)
+            self.assertEqual(run(str(source), str(target)).returncode, 1)
+            self.assertFalse(target.exists())
+
+    def test_drop_and_replace(self):
+        self.assertEqual(run("--drop", stdin=self.TEXT).stdout.hex(" "), "d3 e4 c7 e5 0a cf e8 e5 80 a0 78 0a")  # two blanks remain
+        self.assertEqual(run("--replace", stdin=self.TEXT).stdout.hex(" "), "d3 e4 c7 e5 0a cf e8 e5 a0 3f 20 78 0a")
+
+    def test_bytes_that_stand_for_nothing(self):
+        result = run("--to-utf8", stdin=b"\xc8\n\xc8\xdc")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("line 2, column 2: byte 0xDC", result.stderr.decode())
+        self.assertEqual(run("--to-utf8", "--replace", stdin=b"\xc8\xdc").stdout.decode(), "\u0628\ufffd")
+        self.assertEqual(run("--to-utf8", "--drop", stdin=b"\xc8\xdc").stdout.decode(), "\u0628")
+
+    def test_text_that_is_not_utf8(self):
+        result = run(stdin=b"\xff\xfe")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("not UTF-8", result.stderr.decode())
+
+    def test_what_the_plugin_would_not_show_is_warned_about(self):
+        result = run(stdin=b"a" * 300)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("a word of 300 bytes", result.stderr.decode())
+        result = run(stdin=("\u0628 " * 20000).encode())
+        self.assertIn("the plug-in shows the first 31999 only", result.stderr.decode())
+
+    def test_the_text_ends_at_a_nul_as_in_the_plugin(self):
+        self.assertEqual(run("--to-utf8", stdin=b"ab\0cd").stdout, b"ab")
+
+
+if __name__ == "__main__":
+    unittest.main()
