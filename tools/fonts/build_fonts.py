@@ -49,8 +49,8 @@ FACES = [
          tuple(NOTO_LICENSE), 1.15),
     Face("Moravel", FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
          tuple(FARSIWEB_LICENSE), 1.15),
-    Face("Dalvasi", FARSIWEB + "homa.ttf", "Homa (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 1.15),
+    Face("Dalvasi", NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
+         tuple(NOTO_LICENSE), 1.15),
     Face("Sebandar", FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
          tuple(FARSIWEB_LICENSE), 1.0),
 ]
