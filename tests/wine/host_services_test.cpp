@@ -1,6 +1,6 @@
 // The plug-in's memory comes from the host table NP_Initialize last kept, and
 // all of it goes back: instances driven through the real DLL.
-#include "tests/wine/browser.h"
+#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
 
 #include <windows.h>
@@ -30,7 +30,7 @@ NPError probeInstance(browser::Plugin& plugin)
 void tableFromInitializeToShutdown()
 {
     browser::Plugin plugin;
-    if (!browser::startPlugin(plugin)) return;
+    if (!harness::startPlugin(plugin)) return;
     NP_InitializeFunc initialize = plugin.module.initialize;
 
     browser::resetAllocator();
@@ -77,36 +77,35 @@ std::string writeDocument()
 void everyBlockComesBack()
 {
     browser::Plugin plugin;
-    if (!browser::startPlugin(plugin)) return;
+    if (!harness::startPlugin(plugin)) return;
     const std::string document = writeDocument();
     browser::resetAllocator();
     {
         browser::Instance instance;
-        HWND page = browser::createPageWindow(400, 300);
+        harness::Page page(400, 300);
         CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance, {{"pcfont", "2"}, {"pcsize", "30"}}),
                  "NPP_New");
-        CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page, 400, 300), "NPP_SetWindow");
-        CHECK_EQ(NP_ASFILE, browser::deliverFile(plugin, instance, document), "stream type asked for");
+        CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 0, 0, 400, 300), "NPP_SetWindow");
+        CHECK_EQ(NP_ASFILE, browser::deliverFile(plugin, instance, document).type, "stream type asked for");
         browser::pumpMessages();
         NPSavedData* saved = nullptr;
         CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
         CHECK(saved != nullptr, "saved data handed back");
         browser::releaseSaved(plugin, saved);
-        browser::destroyPageWindow(page);
     }
     const browser::AllocatorCounts counts = browser::allocatorCounts();
     CHECK(counts.allocations > 0, "memory came from the browser's allocator");
     CHECK_EQ(0, counts.live, "blocks still held");
     CHECK_EQ(0, counts.foreignFrees, "blocks freed that the browser never handed out");
     DeleteFileA(document.c_str());
-    browser::stopPlugin(plugin);
+    harness::stopPlugin(plugin);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return browser::main(argc, argv,
+    return harness::main(argc, argv,
                          {
                              {"the host table from NP_Initialize to NP_Shutdown", tableFromInitializeToShutdown},
                              {"every block comes back", everyBlockComesBack},

@@ -1,7 +1,7 @@
 // The three exports called as a browser calls them, through __stdcall
 // pointers, with the real 32-bit table sizes: what each accepts, what it
 // writes, and which calling convention each side uses.
-#include "tests/wine/browser.h"
+#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
 
 #include <windows.h>
@@ -52,7 +52,7 @@ uint32_t word(const void* pointer)
 void callingConventions()
 {
     browser::Module module;
-    if (!browser::loadModule(module)) return;
+    if (!harness::loadModule(module)) return;
     NPPluginFuncs funcs{};
     funcs.size = sizeof funcs;
     NPNetscapeFuncs host = browser::hostTable();
@@ -96,7 +96,7 @@ GuardedPluginFuncs guardedTable(uint16_t size)
 void getEntryPoints()
 {
     browser::Module module;
-    if (!browser::loadModule(module)) return;
+    if (!harness::loadModule(module)) return;
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.getEntryPoints(nullptr), "null table");
 
     for (uint16_t size : {0, 43}) {
@@ -139,7 +139,7 @@ void getEntryPoints()
 void initializeAndShutdown()
 {
     browser::Module module;
-    if (!browser::loadModule(module)) return;
+    if (!harness::loadModule(module)) return;
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.initialize(nullptr), "null table");
 
     const struct {
@@ -173,7 +173,7 @@ void initializeAndShutdown()
 
 int main(int argc, char** argv)
 {
-    return browser::main(argc, argv,
+    return harness::main(argc, argv,
                          {
                              {"calling conventions", callingConventions},
                              {"NP_GetEntryPoints", getEntryPoints},

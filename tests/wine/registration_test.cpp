@@ -1,7 +1,7 @@
 // What a browser learns about the DLL before and while it loads it: the
 // version resource, read back with Windows' own calls, and the PE export and
 // import tables.
-#include "tests/wine/browser.h"
+#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
 
 #include <windows.h>
@@ -42,9 +42,9 @@ std::string narrow(const std::wstring& text)
 std::vector<BYTE> versionInfo()
 {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(browser::pluginPath.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeA(harness::pluginPath.c_str(), &ignored);
     std::vector<BYTE> data(size);
-    if (!CHECK(size != 0 && GetFileVersionInfoA(browser::pluginPath.c_str(), 0, size, data.data()),
+    if (!CHECK(size != 0 && GetFileVersionInfoA(harness::pluginPath.c_str(), 0, size, data.data()),
                "GetFileVersionInfo, error " + std::to_string(GetLastError())))
         data.clear();
     return data;
@@ -177,7 +177,7 @@ void checkTranslation(const Node& varFileInfo)
 // NUL, and one Translation entry.
 void versionResourceLayout()
 {
-    HMODULE data = LoadLibraryExA(browser::pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE data = LoadLibraryExA(harness::pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!CHECK(data != nullptr, "LoadLibraryEx as data file")) return;
     HRSRC found = FindResourceExA(data, reinterpret_cast<LPCSTR>(RT_VERSION), MAKEINTRESOURCEA(1), 0x0814);
     Node root;
@@ -229,7 +229,7 @@ std::string hexList(const std::vector<ULONG_PTR>& values)
 // The version resource is the library's only resource: name 1, language 0x0814.
 void onlyTheVersionResource()
 {
-    HMODULE data = LoadLibraryExA(browser::pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE data = LoadLibraryExA(harness::pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!CHECK(data != nullptr, "LoadLibraryEx as data file")) return;
     std::vector<ULONG_PTR> types, names, languages;
     EnumResourceTypesA(data, collectType, reinterpret_cast<LONG_PTR>(&types));
@@ -253,7 +253,7 @@ const IMAGE_NT_HEADERS32* ntHeaders(HMODULE module)
 void exportsByNameAndOrdinal()
 {
     browser::Module module;
-    if (!browser::loadModule(module)) return;
+    if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
     const IMAGE_NT_HEADERS32* nt = ntHeaders(module.handle);
     CHECK_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine, "32-bit x86 code");
@@ -293,7 +293,7 @@ void exportsByNameAndOrdinal()
 void importsSystemDllsOnly()
 {
     browser::Module module;
-    if (!browser::loadModule(module)) return;
+    if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
     const IMAGE_DATA_DIRECTORY& entry = ntHeaders(module.handle)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!CHECK(entry.VirtualAddress != 0, "an import table")) {
@@ -314,7 +314,7 @@ void importsSystemDllsOnly()
 
 int main(int argc, char** argv)
 {
-    return browser::main(argc, argv,
+    return harness::main(argc, argv,
                          {
                              {"version resource read as browsers read it", versionQueries},
                              {"version resource layout", versionResourceLayout},

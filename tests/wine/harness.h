@@ -1,0 +1,70 @@
+// What the Windows test programs add to the browser core (tools/przhost):
+// the plug-in's path from the command line, checked start and stop, a page
+// with one plug-in window, documents in the temp folder, message boxes found
+// and closed, and the pixels of a window.
+#pragma once
+
+#include "tests/wine/check.h"
+#include "tools/przhost/browser.h"
+#include "tools/przhost/capture.h"
+#include "tools/przhost/page_window.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// The plug-in DLL under test, a Windows path (the programs' first argument).
+extern std::string pluginPath;
+
+// Sets pluginPath from the command line and runs the cases (check::run).
+int main(int argc, char** argv, std::initializer_list<check::Case> cases);
+
+// The core's steps on pluginPath, every failure reported as a failed check.
+bool loadModule(browser::Module& module);
+bool startPlugin(browser::Plugin& plugin);
+void stopPlugin(browser::Plugin& plugin);
+
+// A frame with one plug-in window of width × height at x, y of its client
+// area; destroyed with its windows when it goes out of scope.
+struct Page {
+    HWND frame = nullptr;
+    HWND window = nullptr;
+    int x, y, width, height;
+
+    Page(int width, int height, int x = 0, int y = 0);
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+};
+
+// A file of these bytes in the temp folder; its Windows path.
+std::string writeTempFile(const std::string& name, const std::string& bytes);
+// The whole file, or `missing` (a marker no test writes) if it cannot be read.
+std::string readFile(const std::string& path);
+extern const char* const missing;
+
+// A message box as the test found it.
+struct Box {
+    bool seen = false;
+    std::string caption;
+    std::string text;
+    HWND owner = nullptr;
+    bool okOnly = false;           // one visible button, OK
+    bool informationIcon = false;  // the system's information icon
+};
+
+// Runs `action`; a message box this thread opens meanwhile is read and
+// closed with OK, so that the action returns.
+Box closeBoxDuring(const std::function<void()>& action);
+
+// The rectangle's pixels that differ between two pictures of one size.
+int differingPixels(const browser::Picture& a, const browser::Picture& b, const RECT& area);
+// The rectangle's pixels other than `colour`.
+int pixelsOtherThan(const browser::Picture& picture, uint32_t colour, const RECT& area);
+
+}  // namespace harness

@@ -1,0 +1,385 @@
+// przhost: a viewer host that behaves as a browser towards the plug-in. It
+// shows the <embed> tags of an HTML page one below another, or a lone
+// document as a full-page instance, through the plug-in DLL.
+#include "tools/przhost/browser.h"
+#include "tools/przhost/capture.h"
+#include "tools/przhost/page.h"
+#include "tools/przhost/page_window.h"
+#include "tools/przhost/registration.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char Usage[] =
+    "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
+    "\n"
+    "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
+    "at its width and height with all its attributes as parameters, or a lone\n"
+    "document as a full-page instance, through the plug-in DLL. The plug-in\n"
+    "registers itself as browsers read it: the MIMEType and FileExtents of its\n"
+    "version resource. A page with an <embed> whose type, or src extension, the\n"
+    "DLL does not claim is refused. Close the window to end.\n"
+    "\n"
+    "  --plugin DLL        the plug-in (default: npprz32.dll beside przhost.exe)\n"
+    "  --size WxH          the window's client size for a lone document, and what\n"
+    "                      a page's percentages refer to (default 800x600)\n"
+    "  --scroll [N:]LINES  once loaded, scroll embed N (from 1; every instance\n"
+    "                      without N) LINES lines down, as clicks on the scroll\n"
+    "                      bar's down arrow do; may be given more than once\n"
+    "  --screenshot FILE   once everything is painted, write the whole page as a\n"
+    "                      24-bit BMP to FILE and close\n"
+    "  --log FILE          write every call made into the plug-in to FILE, one\n"
+    "                      line each (\"-\": standard output)\n"
+    "  --help              this text\n"
+    "\n"
+    "Embeds without a width or height get 400 x 300. Exit status: 0 shown,\n"
+    "1 refused or failed, 2 wrong usage.\n";
+
+constexpr int Margin = 8;  // around the page and between embeds
+constexpr int DefaultWidth = 400;
+constexpr int DefaultHeight = 300;
+
+struct Scroll {
+    int embed;  // from 1; 0 for every instance
+    int lines;
+};
+
+struct Options {
+    std::string document;
+    std::string plugin;
+    int width = 800;
+    int height = 600;
+    std::vector<Scroll> scrolls;
+    std::string screenshot;
+    std::string log;
+};
+
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "przhost: %s\n", why.c_str());
+    return 1;
+}
+
+int usageError(const std::string& why)
+{
+    std::fprintf(stderr, "przhost: %s (see --help)\n", why.c_str());
+    return 2;
+}
+
+void warn(const std::string& what)
+{
+    std::fprintf(stderr, "przhost: warning: %s\n", what.c_str());
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool parseScroll(const std::string& text, Scroll& scroll)
+{
+    int embed = 0, lines = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &embed, &lines, &end) == 2 && embed >= 1 && lines >= 0) {
+        scroll = {embed, lines};
+        return true;
+    }
+    if (std::sscanf(text.c_str(), "%d%c", &lines, &end) == 1 && lines >= 0) {
+        scroll = {0, lines};
+        return true;
+    }
+    return false;
+}
+
+// 0 to go on, else the exit status.
+int parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return -1;
+        } else if (arg == "--plugin" && hasValue) {
+            options.plugin = argv[++i];
+        } else if (arg == "--size" && hasValue) {
+            if (!parseSize(argv[++i], options.width, options.height)) return usageError("--size wants WxH, as 800x600");
+        } else if (arg == "--scroll" && hasValue) {
+            Scroll scroll{};
+            if (!parseScroll(argv[++i], scroll)) return usageError("--scroll wants LINES or N:LINES, as 2:5");
+            options.scrolls.push_back(scroll);
+        } else if (arg == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+        } else if (arg == "--log" && hasValue) {
+            options.log = argv[++i];
+        } else if (arg.compare(0, 2, "--") == 0) {
+            return usageError("unknown option or missing value: " + arg);
+        } else if (!options.document.empty()) {
+            return usageError("one page or document only");
+        } else {
+            options.document = arg;
+        }
+    }
+    if (options.document.empty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    return 0;
+}
+
+std::string fullPath(const std::string& path)
+{
+    char full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string besideThisProgram(const char* name)
+{
+    char self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    return folderOf(std::string(self, length < sizeof self ? length : 0)) + "\\" + name;
+}
+
+bool readText(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// One <embed> (or the lone document) as the host shows it.
+struct Embed {
+    std::string type;                  // the MIME type it is handed to the plug-in as
+    std::vector<browser::Param> params;
+    std::string file;                  // the document, a local path; empty: none
+    RECT box{};                        // in the frame's client area
+    HWND window = nullptr;
+    browser::Instance instance;
+    bool created = false;              // NPP_New succeeded
+};
+
+// The embeds of a page, with their types and places; a refusal in `error`.
+std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const browser::Page& page,
+                                               const browser::Registration& plugin, const std::string& pluginName,
+                                               const Options& options, std::string& error)
+{
+    std::vector<std::unique_ptr<Embed>> embeds;
+    if (page.embeds.empty()) {
+        error = pagePath + " has no <embed> tag";
+        return embeds;
+    }
+    int y = Margin;
+    for (size_t i = 0; i < page.embeds.size(); ++i) {
+        const browser::EmbedTag& tag = page.embeds[i];
+        const std::string where = pagePath + ":" + std::to_string(tag.line) + ": <embed> " + std::to_string(i + 1);
+        const std::string* type = browser::attribute(tag, "type");
+        const std::string* src = browser::attribute(tag, "src");
+        auto embed = std::make_unique<Embed>();
+        if (type && !type->empty()) {
+            if (!browser::claimsType(plugin, *type)) {
+                error = where + " has type \"" + *type + "\", which " + pluginName + " does not claim (it claims " +
+                        browser::describe(plugin) + ")";
+                return {};
+            }
+            embed->type = *type;
+        } else if (src && !src->empty()) {
+            const std::string extension = browser::sourceExtension(*src);
+            embed->type = browser::typeForExtension(plugin, extension);
+            if (embed->type.empty()) {
+                error = where + " has src \"" + *src + "\", whose extension " +
+                        (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName +
+                        " does not claim (it claims " + browser::describe(plugin) + ")";
+                return {};
+            }
+        } else {
+            error = where + " has neither a type nor a src";
+            return {};
+        }
+        if (src && !src->empty()) {
+            std::string why;
+            embed->file = browser::localPath(folderOf(pagePath), *src, why);
+            if (embed->file.empty()) warn(where + ": " + why + "; the instance gets no document");
+        }
+        embed->params = tag.attributes;
+        const int width = browser::lengthValue(browser::attribute(tag, "width"), options.width, DefaultWidth);
+        const int height = browser::lengthValue(browser::attribute(tag, "height"), options.height, DefaultHeight);
+        embed->box = RECT{Margin, y, Margin + width, y + height};
+        y += height + Margin;
+        embeds.push_back(std::move(embed));
+    }
+    return embeds;
+}
+
+// The window, its instances and the plug-in, as one page view.
+struct Host {
+    browser::Plugin plugin;
+    std::vector<std::unique_ptr<Embed>> embeds;
+    uint16_t mode = NP_EMBED;
+    HWND frame = nullptr;
+    bool open = false;  // instances not yet destroyed
+
+    void show()
+    {
+        open = true;
+        for (auto& e : embeds) {
+            e->created = browser::newInstance(plugin, e->instance, e->params, mode, nullptr, e->type) == NPERR_NO_ERROR;
+            if (!e->created) {
+                warn("NPP_New refused instance " + std::to_string(e->instance.number));
+                continue;
+            }
+            const RECT& b = e->box;
+            e->window = browser::createPluginWindow(frame, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            browser::setWindow(plugin, e->instance, e->window, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            if (e->file.empty()) continue;
+            if (!browser::deliverFile(plugin, e->instance, e->file, e->type).read)
+                warn("cannot read " + e->file + "; instance " + std::to_string(e->instance.number) +
+                     " gets no document");
+        }
+    }
+
+    // A full-page instance follows the window's size.
+    void resized(int width, int height)
+    {
+        if (mode != NP_FULL || !open) return;
+        for (auto& e : embeds) {
+            if (!e->window) continue;
+            e->box = RECT{0, 0, width, height};
+            MoveWindow(e->window, 0, 0, width, height, TRUE);
+            browser::setWindow(plugin, e->instance, e->window, 0, 0, width, height);
+        }
+    }
+
+    // As the user would: the scroll bar's down arrow, clicked `lines` times.
+    void scroll(const Scroll& s)
+    {
+        for (size_t i = 0; i < embeds.size(); ++i) {
+            Embed& e = *embeds[i];
+            if ((s.embed != 0 && s.embed != int(i + 1)) || !e.window) continue;
+            HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
+            for (int line = 0; line < s.lines; ++line) {
+                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
+                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+            }
+            if (browser::callLog && s.lines > 0)
+                std::fprintf(browser::callLog, "WM_VSCROLL instance=%d SB_LINEDOWN times=%d\n", e.instance.number,
+                             s.lines);
+            browser::pumpMessages();
+        }
+    }
+
+    // A browser's order: every instance destroyed while its window still
+    // exists; the windows go afterwards.
+    void close()
+    {
+        if (!open) return;
+        open = false;
+        for (auto& e : embeds) {
+            if (!e->created) continue;
+            NPSavedData* saved = nullptr;
+            browser::destroyInstance(plugin, e->instance, &saved);
+            browser::releaseSaved(plugin, saved);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+
+    const std::string pluginPath = fullPath(options.plugin.empty() ? besideThisProgram("npprz32.dll") : options.plugin);
+    const std::string pluginName = pluginPath.substr(pluginPath.find_last_of("\\/") + 1);
+    browser::Registration registration;
+    if (const std::string failed = browser::readRegistration(pluginPath, registration); !failed.empty())
+        return refuse(failed);
+
+    if (!options.log.empty()) {
+        browser::callLog = options.log == "-" ? stdout : std::fopen(options.log.c_str(), "w");
+        if (!browser::callLog) return refuse("cannot write " + options.log);
+    }
+
+    Host host;
+    const std::string document = fullPath(options.document);
+    const std::string extension = browser::sourceExtension(document);
+    std::string title = document.substr(document.find_last_of("\\/") + 1);
+    int width = options.width, height = options.height;
+    if (extension == "html" || extension == "htm") {
+        std::string html;
+        if (!readText(document, html)) return refuse("cannot read " + document);
+        const browser::Page page = browser::parsePage(html);
+        std::string error;
+        host.embeds = pageEmbeds(document, page, registration, pluginName, options, error);
+        if (host.embeds.empty()) return refuse(error);
+        if (!page.title.empty()) title = page.title;
+        width = height = 0;
+        for (const auto& e : host.embeds) {
+            width = std::max<int>(width, e->box.right + Margin);
+            height = std::max<int>(height, e->box.bottom + Margin);
+        }
+    } else {
+        auto embed = std::make_unique<Embed>();
+        embed->type = browser::typeForExtension(registration, extension);
+        if (embed->type.empty())
+            return refuse(options.document + ": " + pluginName + " does not claim the extension " +
+                          (extension.empty() ? std::string("(none)") : "." + extension) + " (it claims " +
+                          browser::describe(registration) + "); give a document of that type or an HTML page");
+        embed->file = document;
+        embed->box = RECT{0, 0, width, height};
+        host.embeds.push_back(std::move(embed));
+        host.mode = NP_FULL;
+    }
+
+    if (const std::string failed = browser::startPlugin(host.plugin, pluginPath); !failed.empty())
+        return refuse(failed);
+
+    browser::FrameHooks hooks;
+    hooks.closing = [&host] { host.close(); };
+    hooks.resized = [&host](int w, int h) { host.resized(w, h); };
+    host.frame = browser::createFrame(title + " - przhost", width, height, &hooks);
+    if (!host.frame) return refuse("cannot create the window");
+    host.show();
+    for (const Scroll& s : options.scrolls) host.scroll(s);
+
+    int status = 0;
+    if (!options.screenshot.empty()) {
+        const browser::Picture picture = browser::captureClient(host.frame);
+        if (browser::writeBmp(options.screenshot, picture)) {
+            std::printf("przhost: wrote %s (%d x %d)\n", options.screenshot.c_str(), picture.width, picture.height);
+        } else {
+            status = refuse("cannot write " + options.screenshot);
+        }
+        std::fflush(stdout);
+        PostMessageA(host.frame, WM_CLOSE, 0, 0);
+    }
+    browser::serveMessages();
+    host.close();  // if the loop ended some other way
+    browser::stopPlugin(host.plugin);
+    if (browser::callLog && browser::callLog != stdout) std::fclose(browser::callLog);
+    return status;
+}
