@@ -5,4 +5,9 @@ set(PRZ_WINE_TESTS
   registration_test
   module_entry_test
   host_services_test
+  view_window_test
+  buttons_test
+  printing_test
+  persian_glyphs_test
+  przhost_test
 )

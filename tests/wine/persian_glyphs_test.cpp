@@ -1,0 +1,205 @@
+// The generated display faces as GDI draws them for the plug-in: each is
+// installed under its face name, every code the shaper can produce (and every
+// code a Digits word sends) draws a glyph of its own rather than the
+// missing-glyph box, and two Persian words drawn through the DLL are exactly
+// their shaped glyphs, and differ.
+#include "engine/engine.h"
+#include "tests/wine/check.h"
+#include "tests/wine/harness.h"
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FontSize = 24;  // the plug-in's default "pcsize"
+constexpr int Width = 400, Height = 120;
+
+// The codes the shaper yields for any Persian word: every word of up to
+// three letters meets each contextual form and merge rule (they look one
+// letter to each side).
+std::set<int> shapedCodes()
+{
+    std::vector<unsigned char> persian;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (b != 0xA0) persian.push_back(uint8_t(b));
+    std::set<int> codes;
+    unsigned char word[4] = {}, out[prz::MaxShapedLength];
+    const auto shape = [&] {
+        prz::shapeWord(word, out);
+        for (const unsigned char* c = out; *c; ++c) codes.insert(*c);
+    };
+    for (unsigned char a : persian) {
+        word[0] = a;
+        word[1] = 0;
+        shape();
+        for (unsigned char b : persian) {
+            word[1] = b;
+            word[2] = 0;
+            shape();
+            for (unsigned char c : persian) {
+                word[2] = c;
+                shape();
+            }
+        }
+    }
+    return codes;
+}
+
+// The font NPP_New makes for a face, in a memory DC of its own.
+struct FaceDC {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font;
+    HGDIOBJ previous;
+
+    explicit FaceDC(const char* face)
+        : font(CreateFontA(-FontSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face)),
+          previous(SelectObject(dc, font))
+    {
+    }
+    ~FaceDC()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
+    std::string faceName() const
+    {
+        char name[LF_FACESIZE] = "";
+        GetTextFaceA(dc, sizeof name, name);
+        return name;
+    }
+};
+
+// A white 32-bit picture of width × height drawn by `draw` into `dc`.
+template <class Draw>
+browser::Picture drawn(HDC dc, int width, int height, Draw draw)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    draw();
+    GdiFlush();
+    browser::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    const uint32_t* p = static_cast<const uint32_t*>(bits);
+    picture.pixels.assign(p, p + width * height);
+    for (uint32_t& px : picture.pixels) px &= 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    return picture;
+}
+
+// Every code reaches a glyph of its own: GDI maps it to a glyph, and TextOutA
+// of it does not draw what the missing glyph (index 0) draws.
+void everyCodeHasAGlyph()
+{
+    std::set<int> codes = shapedCodes();
+    for (int c = 32; c < 128; ++c) codes.insert(c);  // Digits and Empty words go to the Persian font as they stand
+    const int mustInk[] = {130, 233, 234, 235, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57};
+    for (int choice = 1; choice <= 4; ++choice) {
+        const char* face = prz::persianFaceName(choice);
+        FaceDC f(face);
+        if (!CHECK_EQ(std::string(face), f.faceName(), std::string(face) + " installed under its face name")) continue;
+        const int cell = FontSize * 2;
+        const browser::Picture missingGlyph = drawn(f.dc, cell, cell, [&] {
+            const WORD notdef = 0;
+            ExtTextOutW(f.dc, 8, 8, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&notdef), 1, nullptr);
+        });
+        const bool boxVisible = harness::pixelsOtherThan(missingGlyph, 0xFFFFFF, RECT{0, 0, cell, cell}) > 0;
+        const auto drawsMissingGlyph = [&](int code) {
+            const char byte = char(code);
+            WORD index = 0;
+            GetGlyphIndicesA(f.dc, &byte, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+            const browser::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
+            return index == 0xFFFF || index == 0 ||
+                   (boxVisible && harness::differingPixels(glyph, missingGlyph, RECT{0, 0, cell, cell}) == 0);
+        };
+        CHECK(drawsMissingGlyph(1), std::string(face) + ": the check finds code 1, which no face has, missing");
+        int failures = 0;
+        for (int code : codes)
+            if (drawsMissingGlyph(code) && ++failures <= 5)
+                CHECK(false, std::string(face) + ": code " + std::to_string(code) + " draws the missing glyph");
+        CHECK_EQ(0, failures, std::string(face) + ": codes without a glyph of their own");
+        for (int code : mustInk) {
+            const char byte = char(code);
+            const browser::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
+            CHECK(harness::pixelsOtherThan(glyph, 0xFFFFFF, RECT{0, 0, cell, cell}) > 0,
+                  std::string(face) + ": code " + std::to_string(code) + " has ink");
+        }
+    }
+}
+
+// What the plug-in should show for a one-word document: the shaped glyphs
+// in the face, their right end 10 pixels from the window's right edge, at
+// y 40.
+browser::Picture expectedPage(const char* face, const std::string& word)
+{
+    unsigned char shaped[prz::MaxShapedLength];
+    prz::shapeWord(reinterpret_cast<const unsigned char*>(word.c_str()), shaped);
+    const std::string glyphs(reinterpret_cast<const char*>(shaped));
+    FaceDC f(face);
+    int width = 0;
+    for (unsigned char c : glyphs) {
+        INT w = 0;
+        GetCharWidthA(f.dc, c, c, &w);
+        width += w;
+    }
+    return drawn(f.dc, Width, Height,
+                 [&] { TextOutA(f.dc, Width - width - 10, 40, glyphs.c_str(), int(glyphs.size())); });
+}
+
+void wordsThroughTheDll()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    const std::string salam = "\xD3\xE4\xC7\xE5";  // seen lam alef meem
+    const std::string ketab = "\xF7\xCA\xC7\xC8";  // keheh teh alef beh
+    const RECT textArea{21, 21, Width, Height};
+    for (int choice = 1; choice <= 4; ++choice) {
+        const char* face = prz::persianFaceName(choice);
+        harness::Page page(Width, Height);
+        browser::Instance instance;
+        browser::newInstance(plugin, instance, {{"pcfont", std::to_string(choice)}});
+        browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+        std::vector<browser::Picture> pictures;
+        for (const std::string& word : {salam, ketab}) {
+            browser::deliverFile(plugin, instance, harness::writeTempFile("prz-glyphs.prz", word));
+            pictures.push_back(browser::captureClient(page.window));
+            const std::string what = std::string(face) + ", word " + check::show(word);
+            CHECK(harness::pixelsOtherThan(pictures.back(), 0xFFFFFF, textArea) > 50, what + ": drawn");
+            CHECK_EQ(0, harness::differingPixels(expectedPage(face, word), pictures.back(), textArea),
+                     what + ": pixels that differ from its shaped glyphs in the face");
+        }
+        CHECK(harness::differingPixels(pictures[0], pictures[1], textArea) > 50,
+              std::string(face) + ": the two words look different");
+        NPSavedData* saved = nullptr;
+        browser::destroyInstance(plugin, instance, &saved);
+        browser::releaseSaved(plugin, saved);
+    }
+    harness::stopPlugin(plugin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return harness::main(argc, argv,
+                         {
+                             {"every code has a glyph", everyCodeHasAGlyph},
+                             {"words through the DLL", wordsThroughTheDll},
+                         });
+}

@@ -1,0 +1,165 @@
+// NPP_Print into a 32-bit DIB section standing in for the printer: an
+// embedded instance draws the grey frame of its area and nothing else; a
+// full-page one leaves the page to the browser.
+#include "tests/wine/check.h"
+#include "tests/wine/harness.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int Width = 200, Height = 160;
+constexpr uint32_t Paper = 0x3366CC;  // neither white nor the frame's grey
+constexpr uint32_t Grey = 0x808080;
+
+// The printer's page: a DIB section filled with Paper, with the hollow
+// brush selected so that Rectangle leaves the inside alone.
+struct PrintedPage {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    uint32_t* pixels = nullptr;
+    HGDIOBJ oldBitmap, oldBrush;
+
+    PrintedPage()
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = Width;
+        info.bmiHeader.biHeight = -Height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels = static_cast<uint32_t*>(bits);
+        for (int i = 0; i < Width * Height; ++i) pixels[i] = Paper;
+        oldBitmap = SelectObject(dc, bitmap);
+        oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    }
+    ~PrintedPage()
+    {
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    uint32_t at(int x, int y) const
+    {
+        GdiFlush();
+        return pixels[y * Width + x] & 0xFFFFFF;
+    }
+};
+
+struct Printer {
+    browser::Plugin plugin;
+    browser::Instance instance;
+    bool ready = harness::startPlugin(plugin) &&
+                 CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
+
+    ~Printer()
+    {
+        NPSavedData* saved = nullptr;
+        if (ready) browser::destroyInstance(plugin, instance, &saved);
+        browser::releaseSaved(plugin, saved);
+        harness::stopPlugin(plugin);
+    }
+};
+
+// The frame's pixels are grey, every other pixel is the paper's, and the
+// printer's pen is the one selected before.
+void checkFrame(const PrintedPage& page, HGDIOBJ penBefore, int x, int y, int w, int h, const std::string& what)
+{
+    int wrong = 0;
+    for (int py = 0; py < Height; ++py)
+        for (int px = 0; px < Width; ++px) {
+            const bool onFrame = px >= x && px < x + w && py >= y && py < y + h &&
+                                 (px == x || px == x + w - 1 || py == y || py == y + h - 1);
+            const uint32_t expected = onFrame ? Grey : Paper;
+            if (page.at(px, py) != expected && ++wrong <= 3)
+                CHECK_EQ(expected, page.at(px, py), what + ": pixel (" + std::to_string(px) + ", " +
+                                                        std::to_string(py) + ")");
+        }
+    CHECK_EQ(0, wrong, what + ": pixels other than frame and paper");
+    CHECK_EQ(penBefore, GetCurrentObject(page.dc, OBJ_PEN), what + ": the earlier pen selected again");
+}
+
+void embeddedFrame()
+{
+    Printer printer;
+    if (!printer.ready) return;
+    const struct {
+        const char* name;
+        uint16_t mode;
+    } modes[] = {{"NP_EMBED", NP_EMBED}, {"mode 7, taken as embedded", 7}};
+    for (const auto& m : modes) {
+        PrintedPage page;
+        const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);
+        NPPrint print{};
+        print.mode = m.mode;
+        print.print.embedPrint.window = NPWindow{nullptr, 30, 20, 120, 90, NPRect{20, 30, 110, 150}, 1};
+        print.print.embedPrint.platformPrint = page.dc;
+        printer.plugin.funcs.print(&printer.instance.npp, &print);
+        checkFrame(page, penBefore, 30, 20, 120, 90, m.name);
+    }
+}
+
+// Browsers of interface 0.6 ended the NPWindow after clipRect, so the
+// printer's DC stands where later ones keep the window type.
+void embeddedFrameOlderRecord()
+{
+    Printer printer;
+    if (!printer.ready) return;
+    PrintedPage page;
+    const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);
+    NPPrint print{};
+    print.mode = NP_EMBED;
+    print.print.embedPrint.window = NPWindow{nullptr, 5, 6, 50, 40, NPRect{6, 5, 46, 55}, 0};
+    HDC dc = page.dc;
+    std::memcpy(&print.print.embedPrint.window.type, &dc, sizeof dc);
+    printer.plugin.funcs.print(&printer.instance.npp, &print);
+    checkFrame(page, penBefore, 5, 6, 50, 40, "0.6 record");
+}
+
+void fullPageLeftToTheBrowser()
+{
+    Printer printer;
+    if (!printer.ready) return;
+    PrintedPage page;
+    NPPrint print{};
+    print.mode = NP_FULL;
+    print.print.fullPrint.pluginPrinted = true;
+    print.print.fullPrint.printOne = true;
+    print.print.fullPrint.platformPrint = page.dc;
+    printer.plugin.funcs.print(&printer.instance.npp, &print);
+    CHECK_EQ(0, print.print.fullPrint.pluginPrinted, "pluginPrinted false: the browser prints");
+    CHECK_EQ(1, print.print.fullPrint.printOne, "printOne untouched");
+    int changed = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) changed += page.at(x, y) != Paper;
+    CHECK_EQ(0, changed, "nothing drawn");
+
+    printer.plugin.funcs.print(&printer.instance.npp, nullptr);
+    NPPrint embedded{};
+    embedded.mode = NP_EMBED;
+    embedded.print.embedPrint.window = NPWindow{nullptr, 0, 0, 10, 10, NPRect{0, 0, 10, 10}, 1};
+    embedded.print.embedPrint.platformPrint = page.dc;
+    printer.plugin.funcs.print(nullptr, &embedded);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) changed += page.at(x, y) != Paper;
+    CHECK_EQ(0, changed, "no record or no instance: nothing drawn");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return harness::main(argc, argv,
+                         {
+                             {"embedded: the frame of the area", embeddedFrame},
+                             {"embedded, the 0.6 record", embeddedFrameOlderRecord},
+                             {"full page: left to the browser", fullPageLeftToTheBrowser},
+                         });
+}

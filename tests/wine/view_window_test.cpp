@@ -1,0 +1,380 @@
+// An instance in a real window: the child controls as Windows reports them,
+// the subclass chain put in and given back, the scroll bar after each scroll
+// code, what reaches the browser's own procedure, and the document on the
+// window's pixels.
+#include "tests/wine/check.h"
+#include "tests/wine/harness.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using browser::address;
+
+constexpr int Width = 400;
+constexpr int Height = 300;
+const std::string Salam = "\xD3\xE4\xC7\xE5";  // a Persian word: seen, lam, alef, meem
+
+// The browser's own procedure of a plug-in window, which records what
+// reaches it; the plug-in subclasses over it.
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Received> received;
+constexpr UINT AnsweredMessage = WM_USER + 5;
+constexpr LRESULT Answer = 0x1234;
+
+LRESULT CALLBACK browserProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    received.push_back({message, wParam, lParam});
+    if (message == AnsweredMessage) return Answer;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool reached(UINT message)
+{
+    for (const Received& r : received)
+        if (r.message == message) return true;
+    return false;
+}
+
+WNDPROC procedureOf(HWND window)
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+// Gives the page's window the recording procedure, as its browser's own.
+void useBrowserProc(HWND window)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&browserProc));
+    received.clear();
+}
+
+bool insidePlugin(const browser::Plugin& plugin, WNDPROC procedure)
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(procedure), &module);
+    return module == plugin.module.handle;
+}
+
+std::string className(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string caption(HWND window)
+{
+    char text[64] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+RECT rectInParent(HWND child)
+{
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string show(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+std::vector<HWND> children(HWND window)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        found.push_back(child);
+    return found;
+}
+
+HWND scrollBarOf(HWND window)
+{
+    return FindWindowExA(window, nullptr, "ScrollBar", nullptr);
+}
+
+// The three buttons along the top and the scroll bar down the left edge.
+void checkControls(HWND window, int height, const std::string& when)
+{
+    const struct {
+        const char* className;
+        const char* caption;
+        int id;
+        RECT rect;
+        LONG style;
+    } expected[] = {
+        {"Button", "Vorandel", 0, {25, 0, 100, 20}, 0x50000000},
+        {"Button", "Export", 1, {100, 0, 150, 20}, 0x50000000},
+        {"Button", "About", 2, {150, 0, 200, 20}, 0x50000000},
+        {"ScrollBar", "", 1, {0, 0, 20, height}, 0x50010001},
+    };
+    const std::vector<HWND> found = children(window);
+    CHECK_EQ(std::size(expected), found.size(), when + ": child windows");
+    for (const auto& e : expected) {
+        const std::string what = when + ": " + e.className + " \"" + e.caption + "\"";
+        HWND match = nullptr;
+        for (HWND child : found)
+            if (className(child) == e.className && caption(child) == e.caption) match = child;
+        if (!CHECK(match != nullptr, what + " present")) continue;
+        CHECK_EQ(e.id, GetDlgCtrlID(match), what + ": control id");
+        CHECK_EQ(show(e.rect), show(rectInParent(match)), what + ": rectangle");
+        CHECK_EQ(e.style, GetWindowLongA(match, GWL_STYLE), what + ": style");
+        CHECK(IsWindowVisible(match), what + ": visible");
+    }
+}
+
+// The plug-in's line step: the Persian font's height and external leading,
+// as the device reports them for the face NPP_New creates.
+int lineStep(const char* face, int size)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+std::string lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += Salam + "\n";
+    return text;
+}
+
+// NPP_SetWindow takes the window over, NPP_Destroy gives it back; the
+// controls and the window's place are what Windows reports.
+void attachAndGiveBack()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    harness::Page page(Width, Height, 30, 40);
+    useBrowserProc(page.window);
+    browser::Instance instance;
+    CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
+    CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "before NPP_SetWindow: the browser's procedure");
+
+    CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 30, 40, Width, Height),
+             "NPP_SetWindow");
+    const WNDPROC subclassed = procedureOf(page.window);
+    CHECK(subclassed != &browserProc && insidePlugin(plugin, subclassed), "the plug-in's procedure is in place");
+    checkControls(page.window, Height, "first window");
+    CHECK_EQ(show(RECT{30, 40, 30 + Width, 40 + Height}), show(rectInParent(page.window)),
+             "the window where the record says");
+    CHECK(!reached(WM_PAINT), "the paint inside NPP_SetWindow is the plug-in's");
+    CHECK(reached(WM_ERASEBKGND), "the background erase is passed on");
+
+    // The same window, a new size: no further controls, the bar follows.
+    CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 30, 40, Width, Height - 100),
+             "NPP_SetWindow, smaller");
+    checkControls(page.window, Height - 100, "resized");
+    CHECK_EQ(address(subclassed), address(procedureOf(page.window)), "still subclassed once");
+
+    NPSavedData* saved = nullptr;
+    CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
+    browser::releaseSaved(plugin, saved);
+    CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "after NPP_Destroy: the browser's procedure");
+    harness::stopPlugin(plugin);
+}
+
+// A replaced window gets its procedure back and keeps its controls; the new
+// one gets a set of its own; a window taken away is given back too.
+void replaceAndTakeAway()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    harness::Page first(Width, Height), second(Width, Height);
+    useBrowserProc(first.window);
+    useBrowserProc(second.window);
+    browser::Instance instance;
+    CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
+    browser::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
+    browser::setWindow(plugin, instance, second.window, 0, 0, Width, Height);
+    CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "replaced window: its procedure back");
+    CHECK(insidePlugin(plugin, procedureOf(second.window)), "new window subclassed");
+    checkControls(first.window, Height, "replaced window");
+    checkControls(second.window, Height, "new window");
+
+    browser::setWindow(plugin, instance, nullptr, 0, 0, Width, Height);
+    CHECK_EQ(address(&browserProc), address(procedureOf(second.window)), "window taken away: its procedure back");
+    received.clear();
+    SendMessageA(second.window, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), 0);
+    CHECK(reached(WM_COMMAND), "a window taken away is the browser's alone");
+
+    browser::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
+    CHECK(insidePlugin(plugin, procedureOf(first.window)), "a window given again is subclassed again");
+    CHECK_EQ(8u, children(first.window).size(), "and gets a second set of controls");
+    NPSavedData* saved = nullptr;
+    browser::destroyInstance(plugin, instance, &saved);
+    browser::releaseSaved(plugin, saved);
+    CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "after NPP_Destroy: the browser's procedure");
+    harness::stopPlugin(plugin);
+}
+
+// Which messages the plug-in keeps and which reach the browser's procedure,
+// parameters and result unchanged; the focus goes to the scroll bar.
+void messagesPassedOn()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    harness::Page page(Width, Height);
+    useBrowserProc(page.window);
+    browser::Instance instance;
+    browser::newInstance(plugin, instance);
+    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    HWND bar = scrollBarOf(page.window);
+
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool passedOn;
+        LRESULT result;
+    } rows[] = {
+        {"WM_COMMAND, an id without a command", WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), 0x5A5A, true, 0},
+        {"WM_VSCROLL", WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), LPARAM(bar), true, 0},
+        {"WM_PAINT", WM_PAINT, 0, 0, false, 0},
+        {"WM_PALETTECHANGED", WM_PALETTECHANGED, 0, 0, false, 0},
+        {"WM_SETFOCUS", WM_SETFOCUS, 0, 0, false, 0},
+        {"a message of the browser's, with its answer", AnsweredMessage, 0x11, 0x22, true, Answer},
+    };
+    for (const auto& row : rows) {
+        received.clear();
+        const LRESULT result = SendMessageA(page.window, row.message, row.wParam, row.lParam);
+        bool passed = false;
+        for (const Received& r : received)
+            if (r.message == row.message) {
+                passed = true;
+                CHECK_EQ(row.wParam, r.wParam, std::string(row.name) + ": wParam unchanged");
+                CHECK_EQ(row.lParam, r.lParam, std::string(row.name) + ": lParam unchanged");
+            }
+        CHECK_EQ(row.passedOn, passed, std::string(row.name) + ": passed on");
+        CHECK_EQ(row.result, result, std::string(row.name) + ": result");
+    }
+    CHECK_EQ(address(bar), address(GetFocus()), "WM_SETFOCUS hands the focus to the scroll bar");
+
+    NPSavedData* saved = nullptr;
+    browser::destroyInstance(plugin, instance, &saved);
+    browser::releaseSaved(plugin, saved);
+    harness::stopPlugin(plugin);
+}
+
+// The scroll bar after every scroll code, on a document of known height:
+// 60 one-word lines, so the layout ends at 40 + 60 line steps.
+void scrollCodes()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    harness::Page page(Width, Height);
+    browser::Instance instance;
+    browser::newInstance(plugin, instance);
+    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    browser::deliverFile(plugin, instance, harness::writeTempFile("prz-scroll.prz", lines(60)));
+    HWND bar = scrollBarOf(page.window);
+    int low = -1, high = -1;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    CHECK_EQ(std::string("0..100"), std::to_string(low) + ".." + std::to_string(high), "scroll range");
+    CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "position after the first paint");
+
+    const int step = lineStep("Kavandi", 24);
+    const int height = 40 + 60 * step;
+    const auto position = [height](long long offset) { return int(double(offset) * 100.0 / height); };
+    const int thumb50 = int(50 / 100.0 * height), thumb33 = int(33 / 100.0 * height);
+    const struct {
+        const char* name;
+        int code;
+        int thumb;
+        long long offset;  // the offset the code leads to
+    } rows[] = {
+        {"SB_LINEUP at the top", SB_LINEUP, 0, 0},
+        {"SB_LINEDOWN", SB_LINEDOWN, 0, step},
+        {"SB_LINEDOWN again", SB_LINEDOWN, 0, 2 * step},
+        {"SB_PAGEDOWN: four lines", SB_PAGEDOWN, 0, 6 * step},
+        {"SB_PAGEUP", SB_PAGEUP, 0, 2 * step},
+        {"SB_PAGEUP past the top", SB_PAGEUP, 0, 0},
+        {"SB_THUMBPOSITION 50", SB_THUMBPOSITION, 50, thumb50},
+        {"SB_THUMBTRACK 33", SB_THUMBTRACK, 33, thumb33},
+        {"SB_ENDSCROLL", SB_ENDSCROLL, 0, thumb33},
+        {"SB_BOTTOM", SB_BOTTOM, 0, height},
+        {"SB_LINEDOWN at the bottom", SB_LINEDOWN, 0, height},
+        {"SB_PAGEDOWN at the bottom", SB_PAGEDOWN, 0, height},
+        {"code 9", 9, 0, height},
+        {"SB_TOP", SB_TOP, 0, 0},
+    };
+    for (const auto& row : rows) {
+        UpdateWindow(page.window);
+        SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(row.code, row.thumb), LPARAM(bar));
+        CHECK_EQ(position(row.offset), GetScrollPos(bar, SB_CTL), std::string(row.name) + ": bar position");
+        RECT update{};
+        GetUpdateRect(page.window, &update, FALSE);
+        CHECK_EQ(show(RECT{20, 20, Width, Height}), show(update), std::string(row.name) + ": area to repaint");
+    }
+    NPSavedData* saved = nullptr;
+    browser::destroyInstance(plugin, instance, &saved);
+    browser::releaseSaved(plugin, saved);
+    harness::stopPlugin(plugin);
+}
+
+// The document reaches the window's pixels: the text area of an empty page
+// is blank, a loaded one is not, and a scroll moves it.
+void textOnThePixels()
+{
+    browser::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    harness::Page page(Width, Height);
+    browser::Instance instance;
+    browser::newInstance(plugin, instance);
+    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    const RECT textArea{21, 21, Width, Height};
+    const browser::Picture empty = browser::captureClient(page.window);
+    CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
+
+    browser::deliverFile(plugin, instance, harness::writeTempFile("prz-pixels.prz", lines(40)));
+    const browser::Picture loaded = browser::captureClient(page.window);
+    CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
+    CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),
+             "nothing above the first line's top (y 40)");
+
+    HWND bar = scrollBarOf(page.window);
+    SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
+    const browser::Picture scrolled = browser::captureClient(page.window);
+    CHECK(harness::differingPixels(loaded, scrolled, textArea) > 200, "a scroll moves the text");
+    SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
+    CHECK_EQ(0, harness::differingPixels(loaded, browser::captureClient(page.window), textArea),
+             "back at the top the page is as first painted");
+
+    NPSavedData* saved = nullptr;
+    browser::destroyInstance(plugin, instance, &saved);
+    browser::releaseSaved(plugin, saved);
+    harness::stopPlugin(plugin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return harness::main(argc, argv,
+                         {
+                             {"attach and give back", attachAndGiveBack},
+                             {"replace and take away", replaceAndTakeAway},
+                             {"messages passed on", messagesPassedOn},
+                             {"scroll codes", scrollCodes},
+                             {"text on the pixels", textOnThePixels},
+                         });
+}
