@@ -37,6 +37,16 @@ fonts: native
 wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS))
 
+# The product at work: przhost shows samples/demo.html through the plug-in in
+# a Wine prefix of its own and writes the page's screenshot to $(BUILD)/demo.png
+# (on the display of $$DISPLAY if there is one, else under Xvfb).
+DEMO_PREFIX := $(BUILD)/demo-prefix
+
+demo: build fonts
+	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
+	@tools/przhost/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
+	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
+
 test: build fonts wineprefix
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
