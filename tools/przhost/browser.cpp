@@ -11,8 +11,6 @@ namespace browser {
 
 std::FILE* callLog = nullptr;
 
-namespace {
-
 void logCall(const char* format, ...)
 {
     if (!callLog) return;
@@ -23,6 +21,8 @@ void logCall(const char* format, ...)
     std::fputc('\n', callLog);
     std::fflush(callLog);
 }
+
+namespace {
 
 // Quoted as in C: \" and \\, bytes outside printable ASCII as \xHH, so that
 // a call stays on one line whatever the page holds.

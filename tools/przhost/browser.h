@@ -19,6 +19,8 @@ namespace browser {
 // Where every call into the plug-in is written, one line each (przhost's
 // --log); null writes nothing.
 extern std::FILE* callLog;
+// Writes one line to callLog, printf-style.
+void logCall(const char* format, ...);
 
 // A function's address, to compare and print.
 template <class F>

@@ -284,9 +284,7 @@ struct Host {
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
             }
-            if (browser::callLog && s.lines > 0)
-                std::fprintf(browser::callLog, "WM_VSCROLL instance=%d SB_LINEDOWN times=%d\n", e.instance.number,
-                             s.lines);
+            if (s.lines > 0) browser::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, s.lines);
             browser::pumpMessages();
         }
     }
@@ -364,7 +362,10 @@ int main(int argc, char** argv)
     host.frame = browser::createFrame(title + " - przhost", width, height, &hooks);
     if (!host.frame) return refuse("cannot create the window");
     host.show();
-    for (const Scroll& s : options.scrolls) host.scroll(s);
+    for (const Scroll& s : options.scrolls) {
+        if (s.embed > int(host.embeds.size())) warn("--scroll " + std::to_string(s.embed) + ": no such embed");
+        host.scroll(s);
+    }
 
     int status = 0;
     if (!options.screenshot.empty()) {
