@@ -50,6 +50,42 @@ demo: build fonts
 test: build fonts wineprefix
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
+# The native unit tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine" or
+# "fonts" exercise the DLL and the fonts, not native code, and stay out.
+ASAN     := $(BUILD)/asan
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+.PHONY: asan
+asan: deps
+	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
+	@cmake --build $(ASAN) -j$(JOBS)
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts)$$'
+
+test: asan
+
+# Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
+# native build with the recording fake); fails on the first crash, leak or
+# hang. The input that broke lands in tests/fuzz/inputs/<body>/, which
+# `make test` replays; the corpus grown while fuzzing stays in the build tree.
+FUZZ         := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_BODIES  := document host_calls
+FUZZ_FLAGS_document := -max_len=32100
+
+.PHONY: fuzz
+fuzz:
+	@tools/install-deps.sh clang libclang-rt-14-dev
+	@$(CMAKE_Q) -S . -B $(FUZZ) -DPRZ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_C_FLAGS="$(SANITIZE) -fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="$(SANITIZE) -fsanitize=fuzzer-no-link"
+	@cmake --build $(FUZZ) -j$(JOBS) --target $(FUZZ_BODIES:%=%_fuzz)
+	@$(foreach body,$(FUZZ_BODIES),echo "fuzzing $(body) for $(FUZZ_SECONDS) s" && mkdir -p $(FUZZ)/corpus/$(body) && \
+	  $(FUZZ)/tests/fuzz/$(body)_fuzz $(FUZZ_FLAGS_$(body)) -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/tests/fuzz/inputs/$(body)/ \
+	    $(abspath $(FUZZ))/corpus/$(body) $(CURDIR)/tests/fuzz/inputs/$(body) && ) true
+
 # The setup program (NSIS) and the archive for installing by hand, in
 # $(BUILD)/dist; `make test` runs the setup under Wine.
 DIST := $(BUILD)/dist
