@@ -101,5 +101,23 @@ package: win32 fonts
 
 test: package
 
+# The benchmarks, not part of `make test`: our paint and our engine against the
+# floor and against FriBidi and HarfBuzz, all in one run, optimised, in a tree
+# of their own. First callgrind counts instructions and branch mispredictions
+# of every pass (repeatable, unlike times on a busy machine), then the timed
+# run ends with the table of figures and ratios.
+BENCH := $(BUILD)/bench
+
+.PHONY: bench
+bench:
+	@tools/install-deps.sh libbenchmark-dev libfribidi-dev libharfbuzz-dev fonts-farsiweb valgrind
+	@$(CMAKE_Q) -S . -B $(BENCH) -DPRZ_BENCH=ON -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g
+	@cmake --build $(BENCH) -j$(JOBS) --target prz-bench
+	@rm -f $(BENCH)/callgrind.out*
+	@echo "counting instructions and branches under callgrind"
+	@valgrind --tool=callgrind --branch-sim=yes --collect-atstart=no --callgrind-out-file=$(BENCH)/callgrind.out \
+	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
+	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
+
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,123 @@
+#include "bench/document.h"
+
+#include <cstdint>
+
+namespace prz::bench {
+namespace {
+
+// Document bytes and the letters they stand for; bytes below 0x80 are ASCII.
+struct ByteLetter {
+    unsigned char byte;
+    char32_t letter;
+};
+
+// clang-format off
+constexpr ByteLetter byteLetters[] = {
+    {0xA0, U' '},                                              // the word separator
+    {0xAC, U'،'}, {0xBB, U'؛'}, {0xBF, U'؟'},                   // Arabic comma, semicolon, question mark
+    {0xB0, U'۰'}, {0xB1, U'۱'}, {0xB2, U'۲'}, {0xB3, U'۳'}, {0xB4, U'۴'},
+    {0xB5, U'۵'}, {0xB6, U'۶'}, {0xB7, U'۷'}, {0xB8, U'۸'}, {0xB9, U'۹'},
+    {0xC1, U'ء'}, {0xC2, U'آ'}, {0xC3, U'أ'}, {0xC4, U'ؤ'}, {0xC5, U'إ'}, {0xC6, U'ئ'},
+    {0xC7, U'ا'}, {0xC8, U'ب'}, {0xC9, U'ة'}, {0xCA, U'ت'}, {0xCB, U'ث'}, {0xCC, U'ج'},
+    {0xCD, U'ح'}, {0xCE, U'خ'}, {0xCF, U'د'}, {0xD0, U'ذ'}, {0xD1, U'ر'}, {0xD2, U'ز'},
+    {0xD3, U'س'}, {0xD4, U'ش'}, {0xD5, U'ص'}, {0xD6, U'ض'}, {0xD7, U'ط'}, {0xD8, U'ظ'},
+    {0xD9, U'ع'}, {0xDA, U'غ'}, {0xE0, U'ـ'}, {0xE1, U'ف'}, {0xE2, U'ق'}, {0xE3, U'ك'},
+    {0xE4, U'ل'}, {0xE5, U'م'}, {0xE6, U'ن'}, {0xE7, U'ه'}, {0xE8, U'و'}, {0xE9, U'ى'},
+    {0xEA, U'ی'}, {0xF3, U'پ'}, {0xF5, U'چ'}, {0xF7, U'ک'}, {0xF8, U'گ'}, {0xFE, U'ژ'},
+};
+// clang-format on
+
+char32_t letterOf(unsigned char byte)
+{
+    for (const ByteLetter& b : byteLetters)
+        if (b.byte == byte) return b.letter;
+    return byte < 0x80 ? char32_t(byte) : U'\uFFFD';
+}
+
+unsigned char byteOf(char32_t letter)
+{
+    for (const ByteLetter& b : byteLetters)
+        if (b.letter == letter) return b.byte;
+    return letter < 0x80 ? (unsigned char)(letter) : '?';
+}
+
+// Everyday words, among them heh with hamza (merged into one code) and lam
+// with alef (merged too).
+const char32_t* const persianWords[] = {
+    U"این", U"که", U"از", U"به", U"در", U"با", U"را", U"است", U"برای", U"آن", U"می", U"شود",
+    U"کرد", U"یک", U"هم", U"تا", U"بود", U"خود", U"شده", U"ما", U"او", U"کتاب", U"زبان",
+    U"فارسی", U"نامه", U"روز", U"سال", U"خانه", U"دانشگاه", U"ایران", U"تهران", U"شهر",
+    U"مردم", U"کار", U"نوشته", U"صفحه", U"متن", U"سلام", U"پیام", U"گفت", U"چه", U"لاله",
+    U"کلاس", U"اسلامی", U"هوا", U"آب", U"باغ", U"گل", U"چشم", U"راه", U"ماه", U"خدا", U"دل",
+    U"شعر", U"فرهنگ", U"مهر", U"پژوهش", U"تاریخ", U"جهان", U"بزرگ", U"کوچک", U"زیبا", U"خوب",
+    U"همه", U"دیگر", U"وقتی", U"اگر", U"ولی", U"شما", U"میان", U"مسئله", U"سؤال", U"تأثیر",
+    U"خانهء", U"نامهء", U"ژاله", U"غذا", U"ظهر", U"طلا", U"عشق", U"ضمن", U"ذهن", U"ثبت",
+    U"حافظ", U"سعدی", U"مولانا", U"فردوسی", U"شاهنامه", U"گلستان", U"بوستان", U"مثنوی",
+};
+const char* const latinWords[] = {
+    "NPAPI", "Windows", "PRZ 2.0", "GDI", "version", "Arial", "HTML", "page", "Netscape", "e-mail",
+};
+const char32_t* const numbers[] = {U"۱۳۷۵", U"۱۲", U"۹۸", U"۲۰۰", U"1996", U"12,500", U"3.5", U"A4"};
+const char32_t* const marks[] = {U"،", U"؟", U".", U"؛"};
+
+// xorshift32: the same words in the same order on every run.
+struct Random {
+    uint32_t state = 2463534242u;
+    uint32_t below(uint32_t n)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % n;
+    }
+};
+
+template <typename T, size_t N>
+const T& pick(Random& random, const T (&list)[N])
+{
+    return list[random.below(N)];
+}
+
+void appendLetters(std::string& out, const char32_t* letters)
+{
+    for (; *letters; ++letters) out += char(byteOf(*letters));
+}
+
+}  // namespace
+
+std::string benchmarkDocument()
+{
+    Random random;
+    std::string doc;
+    while (doc.size() < DocumentBytes) {
+        const uint32_t words = 4 + random.below(18);  // one line of the document
+        for (uint32_t w = 0; w < words; ++w) {
+            if (w > 0) doc += '\xA0';
+            const uint32_t kind = random.below(20);
+            if (kind == 0) doc += pick(random, latinWords);
+            else if (kind == 1) appendLetters(doc, pick(random, numbers));
+            else appendLetters(doc, pick(random, persianWords));
+            if (random.below(8) == 0) appendLetters(doc, pick(random, marks));
+        }
+        doc += random.below(6) == 0 ? "\r\n\r\n" : "\r\n";  // now and then an empty line
+    }
+    doc.resize(DocumentBytes);
+    return doc;
+}
+
+std::vector<std::u32string> unicodeLines(const std::string& document)
+{
+    std::vector<std::u32string> lines(1);
+    for (size_t i = 0; i < document.size(); ++i) {
+        const unsigned char byte = document[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < document.size() && document[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += letterOf(byte);
+        }
+    }
+    return lines;
+}
+
+}  // namespace prz::bench

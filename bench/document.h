@@ -1,0 +1,21 @@
+// The benchmark's document: 31999 bytes of Persian-like text in the document
+// encoding, the same every run, and the same text as Unicode for the
+// programs we compare with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prz::bench {
+
+constexpr size_t DocumentBytes = 31999;  // the most a document holds
+
+// Persian words with 0xA0 between them, Latin words, ASCII and Persian
+// digits, punctuation, CR LF line ends and some empty lines.
+std::string benchmarkDocument();
+
+// The document as Unicode, one string per line (line breaks dropped, the
+// word separator as a space).
+std::vector<std::u32string> unicodeLines(const std::string& document);
+
+}  // namespace prz::bench

@@ -1,0 +1,112 @@
+// paintPage over the benchmark's document with the recording fake in its
+// counting-only mode: what a WM_PAINT of an instance costs, less Windows'
+// own drawing. Before it is timed, one recorded paint is held against the
+// plain layout, and one counted paint must allocate nothing.
+#include "bench/allocation_count.h"
+#include "bench/passes.h"
+
+#include "engine/painter.h"
+#include "tests/fake_win32/fake_win32.h"
+#include "tests/fuzz/plain_layout.h"
+#include "view/view_instance.h"
+
+#include <cstring>
+#include <memory>
+
+namespace prz::bench {
+namespace {
+
+// A window of 600 by 400 pixels at the top of the document; fonts of about
+// the sizes of "pcsize" 24, with widths that differ from code to code.
+constexpr uint32_t WindowWidth = 600, WindowHeight = 400;
+constexpr LONG LineHeight = 30;
+const char* const persianFace = "Kavandi";
+const char* const latinFace = "Arial";
+int persianWidth(int code) { return 6 + code * 7 % 9; }
+int latinWidth(int code) { return 5 + code % 8; }
+
+struct PaintSetup {
+    std::vector<unsigned char> text;
+    NPWindow record;
+    ViewInstance instance;
+    HDC dc;
+};
+
+HFONT createFont(int height, const char* face)
+{
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+}
+
+std::shared_ptr<PaintSetup> setUp(const std::string& document)
+{
+    fake::reset();
+    for (int code = 0; code < 256; ++code) {
+        fake::setCharWidth(persianFace, (unsigned char)code, persianWidth(code));
+        fake::setCharWidth(latinFace, (unsigned char)code, latinWidth(code));
+    }
+    fake::setTextMetrics(persianFace, LineHeight, 2);
+
+    auto s = std::make_shared<PaintSetup>();
+    s->text.assign(TextBufferSize, 0);
+    std::memcpy(s->text.data(), document.data(), document.size());
+    s->record = NPWindow{};
+    s->record.width = WindowWidth;
+    s->record.height = WindowHeight;
+    s->instance = ViewInstance{};
+    s->instance.window = &s->record;
+    s->instance.text = s->text.data();
+    s->instance.textLength = int32_t(document.size());
+    s->instance.persianFont = createFont(-24, persianFace);
+    s->instance.latinFont = createFont(-20, latinFace);
+    s->instance.scrollBar = fake::createWindow("scrollbar");
+    s->dc = fake::createDC("screen");
+    fake::setRecording(false);
+    return s;
+}
+
+// One recorded paint against the plain layout, then one counted paint
+// that must not allocate.
+std::string check(PaintSetup& s)
+{
+    int persianWidths[256], latinWidths[256];
+    for (int code = 0; code < 256; ++code) {
+        persianWidths[code] = persianWidth(code);
+        latinWidths[code] = latinWidth(code);
+    }
+    const plain::Layout expected =
+        plain::layOut({s.text.data(), WindowWidth, WindowHeight, 0, persianWidths, latinWidths, LineHeight + 2});
+
+    fake::setRecording(true);
+    fake::clearCalls();
+    paintPage(&s.instance, s.dc);
+    const std::vector<fake::TextOut>& drawn = fake::textOuts();
+    if (drawn.size() != expected.drawn.size()) return "paintPage drew a different number of words";
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const plain::DrawnWord& e = expected.drawn[i];
+        const HGDIOBJ font = e.latinFont ? s.instance.latinFont : s.instance.persianFont;
+        if (drawn[i].x != e.x || drawn[i].y != e.y || drawn[i].text != e.bytes || drawn[i].font != font)
+            return "paintPage drew word " + std::to_string(i) + " differently";
+    }
+    if (s.instance.documentHeight != expected.documentHeight) return "paintPage ended the layout elsewhere";
+
+    fake::setRecording(false);
+    const long before = allocationCount();
+    paintPage(&s.instance, s.dc);
+    if (allocationCount() != before) return "paintPage allocated";
+    return "";
+}
+
+}  // namespace
+
+Pass paintPass(const std::string& document)
+{
+    std::shared_ptr<PaintSetup> s = setUp(document);
+    return {"paintPage", [s] {
+                paintPage(&s->instance, s->dc);
+                return int64_t(s->instance.documentHeight);
+            },
+            [s] { return check(*s); }};
+}
+
+}  // namespace prz::bench
