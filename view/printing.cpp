@@ -24,16 +24,13 @@ struct NPEmbedPrint06 {
 static_assert(offsetof(NPEmbedPrint06, platformPrint) == offsetof(NPWindow, type), "the DC in type's place");
 static_assert(offsetof(NPWindow06, height) == offsetof(NPWindow, height), "the area where it always was");
 
-constexpr int32_t NPWindowTypeWindow = 1;
-constexpr int32_t NPWindowTypeDrawable = 2;
-
-// A `type` of 1 or 2 marks the later record (no device context has such a
-// value); anything else there is the older record's device context. Nothing
-// past the record that layout implies is read.
+// `type` is 1 (window) or 2 (drawable) in the later record, and 0 where a
+// browser leaves it unset; no device context has such a value. Anything else
+// there is the older record's device context.
 HDC printerDC(const NPEmbedPrint& embed)
 {
     const int32_t type = embed.window.type;
-    if (type == NPWindowTypeWindow || type == NPWindowTypeDrawable) return static_cast<HDC>(embed.platformPrint);
+    if (type >= 0 && type <= 2) return static_cast<HDC>(embed.platformPrint);
     void* dc;
     std::memcpy(&dc, reinterpret_cast<const char*>(&embed) + offsetof(NPEmbedPrint06, platformPrint), sizeof dc);
     return static_cast<HDC>(dc);

@@ -10,6 +10,7 @@ namespace {
 enum class Layout {
     Drawable,  // NPWindow with `type` 2, as browsers pass it for printing
     Window,    // `type` 1
+    Unset,     // `type` left 0 by the browser
     Older,     // interface-0.6 browsers: no `type`, the DC in its place
 };
 
@@ -23,6 +24,7 @@ struct PrintCase {
 const PrintCase printCases[] = {
     {"embedded",           NP_EMBED,    Layout::Drawable},
     {"type_window",        NP_EMBED,    Layout::Window},
+    {"type_unset",         NP_EMBED,    Layout::Unset},
     {"mode_0",             0,           Layout::Drawable},
     {"mode_7",             7,           Layout::Drawable},
     {"older_record",       NP_EMBED,    Layout::Older},
@@ -58,7 +60,7 @@ struct PrintingTest : ViewTest, ::testing::WithParamInterface<PrintCase> {
             std::memcpy(&embed.window.type, &printer, sizeof printer);
             embed.platformPrint = decoy;
         } else {
-            embed.window.type = layout == Layout::Window ? 1 : 2;
+            embed.window.type = layout == Layout::Window ? 1 : layout == Layout::Unset ? 0 : 2;
             embed.platformPrint = printer;
         }
         return print;

@@ -93,13 +93,16 @@ void embeddedFrame()
     const struct {
         const char* name;
         uint16_t mode;
-    } modes[] = {{"NP_EMBED", NP_EMBED}, {"mode 7, taken as embedded", 7}};
+        int32_t type;
+    } modes[] = {{"NP_EMBED", NP_EMBED, 1},
+                 {"mode 7, taken as embedded", 7, 2},
+                 {"window type left unset", NP_EMBED, 0}};
     for (const auto& m : modes) {
         PrintedPage page;
         const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);
         NPPrint print{};
         print.mode = m.mode;
-        print.print.embedPrint.window = NPWindow{nullptr, 30, 20, 120, 90, NPRect{20, 30, 110, 150}, 1};
+        print.print.embedPrint.window = NPWindow{nullptr, 30, 20, 120, 90, NPRect{20, 30, 110, 150}, m.type};
         print.print.embedPrint.platformPrint = page.dc;
         printer.plugin.funcs.print(&printer.instance.npp, &print);
         checkFrame(page, penBefore, 30, 20, 120, 90, m.name);
