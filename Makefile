@@ -8,7 +8,10 @@ FONTS   := $(BUILD)/fonts
 PREFIX  := $(BUILD)/wineprefix
 JOBS    := $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
+# Debian's Python, which has python3-fonttools (a python3 earlier on PATH may not).
+PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build native win32 fonts wineprefix test demo clean
 
@@ -31,7 +34,7 @@ build: native win32
 
 # The four Persian display faces, made from free fonts.
 fonts: native
-	@python3 tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
+	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
 
 # A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
 wineprefix: fonts
