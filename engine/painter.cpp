@@ -11,6 +11,7 @@ constexpr int32_t FirstLineY = 40;  // document y of the first line
 constexpr int32_t LeftMargin = 20;  // a word stays on a line only right of x = LeftMargin
 constexpr int32_t RightSlack = 10;  // the first word of a line ends this far from the right edge
 constexpr int32_t MaxLineStep = 32767;  // keeps every layout of a full buffer within 32 bits
+constexpr uint32_t MaxExtent = 1u << 30;  // window widths beyond any screen still lay out in 32 bits
 constexpr UINT FirstMeasured = 32, LastMeasured = 255;
 
 // Widths of all 256 byte values in the selected font: the device's for 32 to
@@ -45,7 +46,7 @@ void paintPage(ViewInstance* instance, HDC dc)
     lineStep = lineStep < 0 ? 0 : lineStep > MaxLineStep ? MaxLineStep : lineStep;
     instance->lineStep = lineStep;
 
-    const int32_t lineWidth = int32_t(instance->window->width) - LeftMargin;
+    const int32_t lineWidth = int32_t(instance->window->width > MaxExtent ? MaxExtent : instance->window->width) - LeftMargin;
     const int32_t scrollOffset = instance->scrollOffset;
     const int64_t bandTop = scrollOffset;
     const int64_t bandBottom = bandTop + instance->window->height;

@@ -53,7 +53,9 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (!instance) return DefWindowProcA(window, message, wParam, lParam);
     // Taken now: a message box's modal loop may see the instance destroyed,
     // which gives the window this same procedure back.
-    const WNDPROC passOn = instance->defaultWindowProc;
+    // A window handed to two instances at once leaves the second holding this
+    // very procedure as its predecessor: passing on to it would never end.
+    const WNDPROC passOn = instance->defaultWindowProc == &viewWindowProc ? nullptr : instance->defaultWindowProc;
 
     switch (message) {
     case WM_PAINT: {
@@ -76,6 +78,7 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         runCommand(instance, LOWORD(wParam));
         break;
     }
+    if (!passOn) return DefWindowProcA(window, message, wParam, lParam);
     return CallWindowProcA(passOn, window, message, wParam, lParam);
 }
 

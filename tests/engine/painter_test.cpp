@@ -251,6 +251,16 @@ TEST_F(PainterTest, DeviceWithoutMetrics)
     EXPECT_EQ(v.documentHeight, 40);
 }
 
+// A window wider than any screen still lays out in 32 bits: the first word
+// ends 10 pixels left of the bounded right edge.
+TEST_F(PainterTest, HugeWindowWidthIsBounded)
+{
+    load("ab");
+    area.width = 0xFFFFFFFFu;
+    const std::vector<Drawn> expected = {{(1 << 30) - 10 - 20, 40, "ab", 'L'}};
+    EXPECT_EQ(paint(), expected);
+}
+
 TEST_F(PainterTest, LineStepIsBoundedToKeepLayoutIn32Bits)
 {
     fake::setTextMetrics("Kavandi", 100000, 5);

@@ -216,6 +216,25 @@ TEST_F(WindowAttachmentTest, NoInstanceOrNoRecordIsRefused)
     EXPECT_EQ(fake::window(a)->proc, fake::browserProc);
 }
 
+// A browser that hands one window to two instances at once, then moves the
+// first away and gives the window to a third: the second still holds our own
+// procedure as its predecessor, and messages must not loop back into it.
+TEST_F(WindowAttachmentTest, WindowSharedByTwoInstancesDoesNotLoop)
+{
+    NPP_t& first = newInstance();
+    NPP_t& second = newInstance();
+    NPP_t& third = newInstance();
+    NPP_SetWindow(&first, &record(a));
+    NPP_SetWindow(&second, &record(a));
+    NPP_SetWindow(&first, &record(b));
+    NPP_SetWindow(&third, &record(a));
+    fake::sendMessage(a, WM_ERASEBKGND);
+    fake::sendMessage(a, WM_VSCROLL, SB_LINEDOWN);
+    NPP_Destroy(&third, nullptr);
+    NPP_Destroy(&second, nullptr);
+    NPP_Destroy(&first, nullptr);
+}
+
 // A scroll bar that could not be made leaves scrollBar null; every later
 // call on it fails quietly.
 TEST_F(WindowAttachmentTest, MissingScrollBarIsHarmless)
