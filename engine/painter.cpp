@@ -2,7 +2,8 @@
 // paint; only the words whose line top lies in the visible band are drawn.
 #include "engine/painter.h"
 
-#include "engine/engine.h"
+#include "engine/shaping_run.h"
+#include "engine/word_scan.h"
 
 namespace prz {
 namespace {
@@ -30,8 +31,10 @@ void paintPage(ViewInstance* instance, HDC dc)
 {
     int persianWidths[256];
     int latinWidths[256];
-    unsigned char wordBuffer[MaxWordLength + 1];
+    // A Persian word's glyph string is shaped leftward to the buffer's end.
     unsigned char drawBuffer[MaxShapedLength];
+    unsigned char* const drawEnd = drawBuffer + MaxShapedLength;
+    static const char emptyLine[] = " ";  // an empty line stands as one blank
 
     SetMapMode(dc, MM_TEXT);
     const HGDIOBJ previousFont = SelectObject(dc, instance->persianFont);
@@ -48,51 +51,69 @@ void paintPage(ViewInstance* instance, HDC dc)
 
     const int32_t lineWidth = int32_t(instance->window->width > MaxExtent ? MaxExtent : instance->window->width) - LeftMargin;
     const int32_t scrollOffset = instance->scrollOffset;
+    // The band's top is scrollOffset, its height the window's (bounds included).
     const int64_t bandTop = scrollOffset;
-    const int64_t bandBottom = bandTop + instance->window->height;
+    const uint64_t bandHeight = instance->window->height;
     const unsigned char* text = instance->text;
-    int32_t& readPos = instance->readPos;
+    const HFONT persianFont = instance->persianFont, latinFont = instance->latinFont;
     int32_t lineY = FirstLineY;
     int32_t usedWidth = 0;
 
-    readPos = 0;
+    // Each word is shaped or measured as the tokenizer's scan takes its
+    // bytes, and placed without branches but for the drawing: on a paint of
+    // the whole document the words' lengths are what the processor cannot
+    // foresee, so a word should cost one loop exit and little else. The
+    // cursor is kept in a local while the paint runs (the instance's is 0
+    // before and after), so that no word waits for its store.
+    int32_t readPos = 0;
+    instance->readPos = 0;
     while (text[readPos] != 0) {
-        int16_t length;
-        const WordClass wordClass = nextWord(wordBuffer, length, text, readPos);
-        const unsigned char* word = wordBuffer;
-        const int* widths = latinWidths;
-        HFONT font = instance->persianFont;  // Digits and Empty words too
-        if (wordClass == WordClass::Persian) {
-            shapeWord(wordBuffer, drawBuffer);
-            word = drawBuffer;
-            widths = persianWidths;
-        } else if (wordClass == WordClass::Latin) {
-            font = instance->latinFont;
+        const char* word;
+        int bytes;
+        int32_t wordWidth;
+        HFONT font = persianFont;  // Digits and Empty words too
+        scan::WordEnd end;
+        if (scan::scriptOf(text[readPos]) != scan::AsciiScript) {
+            // Persian, or a word with no bytes: an empty line (one blank) or
+            // a separator right after a word end (nothing), both measured in
+            // the Latin font. Most of those follow Persian words, so the
+            // branch on the script mostly goes one way.
+            shaping::ShapingRun run(drawEnd, persianWidths);
+            end = scan::scanWord(text, readPos, [&run](const unsigned char* letters, int i, bool nextInWord) { run.take(letters, i, nextInWord); });
+            const unsigned char* const shaped = run.finish();
+            const bool none = end.count == 0, blank = end.emptyLine();
+            word = none ? emptyLine : reinterpret_cast<const char*>(shaped);
+            bytes = none ? int(blank) : int(drawEnd - shaped);
+            wordWidth = none ? (blank ? latinWidths[' '] : 0) : run.width();
+        } else {  // Latin or Digits: drawn as it stands in the text
+            const unsigned char* const start = text + readPos;
+            int32_t width = 0;
+            end = scan::scanWord(text, readPos, [&width, &latinWidths](const unsigned char* b, int i, bool) { width += latinWidths[b[i]]; });
+            word = reinterpret_cast<const char*>(start);
+            bytes = end.count;
+            wordWidth = width;
+            if (end.wordClass == WordClass::Latin) font = latinFont;
         }
-        int32_t wordWidth = 0;
-        int bytes = 0;
-        for (; word[bytes]; ++bytes) wordWidth += widths[word[bytes]];
 
-        int32_t x = lineWidth - usedWidth - wordWidth - RightSlack;  // room left after the word
-        if (x >= 1) {
-            x += LeftMargin;
-        } else {  // whole words only: it starts the next line, fitting or not
-            lineY += lineStep;
-            usedWidth = 0;
-            x = lineWidth - wordWidth - RightSlack + LeftMargin;
-        }
-        if (bandTop <= lineY && lineY <= bandBottom) {
+        // Room left after the word; none (or less) starts the next line,
+        // fitting or not, since words are never split. Masks, not branches:
+        // where a line fills up is as hard to foresee as a word's length.
+        const int32_t room = lineWidth - usedWidth - wordWidth - RightSlack;
+        const int32_t newLine = -int32_t(room < 1);  // all ones or 0
+        lineY += lineStep & newLine;
+        usedWidth &= ~newLine;
+        if (uint64_t(lineY - bandTop) <= bandHeight) {  // above the band wraps round to a large value
+            const int32_t x = ((lineWidth - wordWidth - RightSlack) & newLine) + (room & ~newLine) + LeftMargin;
             if (font != selected) {
                 SelectObject(dc, font);
                 selected = font;
             }
-            TextOutA(dc, x, lineY - scrollOffset, reinterpret_cast<const char*>(word), bytes);
+            TextOutA(dc, x, lineY - scrollOffset, word, bytes);
         }
-        usedWidth += wordWidth;
-        if (length < 0) {  // a line break follows the word
-            usedWidth = 0;
-            lineY += lineStep;
-        }
+        // A line break after the word ends its line.
+        const int32_t lineBreak = -int32_t(end.lineBreak);
+        usedWidth = (usedWidth + wordWidth) & ~lineBreak;
+        lineY += lineStep & lineBreak;
     }
     SelectObject(dc, previousFont);
 
@@ -102,7 +123,6 @@ void paintPage(ViewInstance* instance, HDC dc)
         SetScrollPos(instance->scrollBar, SB_CTL, 0, TRUE);
         instance->scrollRangeSet = 1;
     }
-    readPos = 0;
 }
 
 }  // namespace prz

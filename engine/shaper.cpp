@@ -2,18 +2,15 @@
 //
 // The painter shapes every Persian word of the document on every paint, so
 // each step is a look-up in tables made once from GlyphFormTable, with no
-// branch that depends on the letters: two passes over the word, one forward
-// (contextual codes), one backward (merges and display order).
-#include "engine/engine.h"
+// branch that depends on the letters: one forward pass (shaping_run.h) that
+// chooses each code, merges it with the one before and writes it leftward.
+#include "engine/shaping_run.h"
+
+#include <cstring>
 
 namespace prz {
+namespace shaping {
 namespace {
-
-// Which side of a code merges with a neighbour, and the pair's result.
-// Compared on the codes the contextual pass chose; the pair's second code is
-// removed, its first takes the result.
-enum MergeFirst : uint8_t { NoFirst, HehJoined, HehAlone, LamInitial, LamMedial, MergeFirstCount };
-enum MergeSecond : uint8_t { NoSecond, Hamza, AlefFinal, MergeSecondCount };
 
 struct MergeRule {
     uint8_t firstCode;
@@ -33,18 +30,6 @@ constexpr MergeRule mergeRules[] = {
 };
 // clang-format on
 
-// Context of a letter: joined to the letter before it (2) and to the one after it (1).
-constexpr int JoinedBefore = 2, JoinedAfter = 1;
-
-struct ShapeTables {
-    uint8_t form[256][4];     // by byte and context: the contextual rule's code
-    uint8_t joinsAfter[256];  // the letter joins the one after it
-    uint8_t joinsBefore[256]; // the letter joins the one before it (0 for NUL)
-    uint8_t first[256];       // by code: MergeFirst
-    uint8_t second[256];      // by code: MergeSecond
-    uint8_t merged[MergeSecondCount][MergeFirstCount];  // 0: the pair does not merge
-};
-
 ShapeTables makeTables()
 {
     ShapeTables t = {};
@@ -55,45 +40,35 @@ ShapeTables makeTables()
         t.form[b][JoinedAfter] = orIsolated(f.initial);
         t.form[b][JoinedBefore] = orIsolated(f.final);
         t.form[b][JoinedBefore | JoinedAfter] = orIsolated(f.medial ? f.medial : f.final);
-        t.joinsAfter[b] = f.medial != 0 || f.initial != 0;
-        t.joinsBefore[b] = f.medial != 0 || f.final != 0;
+        t.joinsAfter[b] = f.medial != 0 || f.initial != 0 ? JoinedBefore : 0;
+        t.joinsBefore[b] = f.medial != 0 || f.final != 0 ? JoinedAfter : 0;
     }
     for (const MergeRule& rule : mergeRules) {
         t.first[rule.firstCode] = rule.first;
-        t.second[rule.secondCode] = rule.second;
-        t.merged[rule.second][rule.first] = rule.result;
+        t.secondRow[rule.secondCode] = uint8_t(rule.second * MergeFirstCount);
+        t.merged[rule.second * MergeFirstCount + rule.first] = rule.result;
     }
     return t;
 }
 
-const ShapeTables tables = makeTables();
-
 }  // namespace
+
+const ShapeTables shapeTables = makeTables();
+
+}  // namespace shaping
 
 void shapeWord(const unsigned char* word, unsigned char* out)
 {
-    // Contextual codes in reading order, from codes[1]; codes[0] is a code that
-    // merges with nothing, so the backward pass needs no test for the start.
-    uint8_t codes[MaxWordLength + 1];
-    codes[0] = 0;
-    int n = 0;
-    uint8_t joinedBefore = 0;
-    for (; n < MaxWordLength && word[n] != 0; ++n) {
-        const unsigned char byte = word[n];
-        const uint8_t joinedAfter = tables.joinsBefore[word[n + 1]];  // the NUL joins nothing
-        codes[n + 1] = tables.form[byte][joinedBefore * JoinedBefore + joinedAfter];
-        joinedBefore = tables.joinsAfter[byte];
-    }
-
-    // Display order is the reverse of reading order; a merging pair gives one code.
-    int length = 0;
-    out[length++] = ' ';
-    for (int i = n; i > 0;) {
-        const uint8_t code = codes[i];
-        const uint8_t merged = tables.merged[tables.second[code]][tables.first[codes[i - 1]]];
-        out[length++] = merged ? merged : code;
-        i -= merged ? 2 : 1;
-    }
+    // Shaped leftward into a buffer of our own, then moved to the front of
+    // `out`. No widths are wanted here: every code counts 0.
+    static const int noWidths[256] = {};
+    unsigned char shaped[MaxShapedLength];
+    unsigned char* const end = shaped + MaxShapedLength;
+    shaping::ShapingRun run(end, noWidths);
+    for (int i = 0; i < MaxWordLength && word[i] != 0; ++i) run.take(word, i, i + 1 < MaxWordLength && word[i + 1] != 0);
+    const unsigned char* const start = run.finish();
+    const size_t length = size_t(end - start);
+    std::memcpy(out, start, length);
     out[length] = 0;
 }
 
