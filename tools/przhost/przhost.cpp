@@ -1,6 +1,7 @@
 // przhost: a viewer host that behaves as a browser towards the plug-in. It
 // shows the <embed> tags of an HTML page one below another, or a lone
 // document as a full-page instance, through the plug-in DLL.
+#include "tools/przhost/benchmark.h"
 #include "tools/przhost/browser.h"
 #include "tools/przhost/capture.h"
 #include "tools/przhost/page.h"
@@ -22,6 +23,7 @@ namespace {
 
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
+    "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
     "\n"
     "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
     "at its width and height with all its attributes as parameters, or a lone\n"
@@ -40,6 +42,11 @@ const char Usage[] =
     "                      24-bit BMP to FILE and close\n"
     "  --log FILE          write every call made into the plug-in to FILE, one\n"
     "                      line each (\"-\": standard output)\n"
+    "  --bench             time paints of the document (default: the 31999-byte\n"
+    "                      document of the benchmarks) in a window of --size,\n"
+    "                      count the plug-in's GDI calls in a paint, print both\n"
+    "                      and end\n"
+    "  --paints N          the paints --bench times (default 200)\n"
     "  --help              this text\n"
     "\n"
     "Embeds without a width or height get 400 x 300. Exit status: 0 shown,\n"
@@ -62,6 +69,8 @@ struct Options {
     std::vector<Scroll> scrolls;
     std::string screenshot;
     std::string log;
+    bool bench = false;
+    int paints = 200;
 };
 
 int refuse(const std::string& why)
@@ -128,6 +137,12 @@ int parseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (arg == "--log" && hasValue) {
             options.log = argv[++i];
+        } else if (arg == "--bench") {
+            options.bench = true;
+        } else if (arg == "--paints" && hasValue) {
+            char end = 0;
+            if (std::sscanf(argv[++i], "%d%c", &options.paints, &end) != 1 || options.paints < 1)
+                return usageError("--paints wants a number of paints, as 200");
         } else if (arg.compare(0, 2, "--") == 0) {
             return usageError("unknown option or missing value: " + arg);
         } else if (!options.document.empty()) {
@@ -136,7 +151,7 @@ int parseOptions(int argc, char** argv, Options& options)
             options.document = arg;
         }
     }
-    if (options.document.empty()) {
+    if (options.document.empty() && !options.bench) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -312,6 +327,9 @@ int main(int argc, char** argv)
     if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
 
     const std::string pluginPath = fullPath(options.plugin.empty() ? besideThisProgram("npprz32.dll") : options.plugin);
+    if (options.bench)
+        return browser::benchmarkMain(pluginPath, options.document.empty() ? "" : fullPath(options.document),
+                                      options.width, options.height, options.paints);
     const std::string pluginName = pluginPath.substr(pluginPath.find_last_of("\\/") + 1);
     browser::Registration registration;
     if (const std::string failed = browser::readRegistration(pluginPath, registration); !failed.empty())
