@@ -122,5 +122,17 @@ bench:
 	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
 	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
 
+# The paint under Wine, not part of `make test` either: przhost's benchmark
+# mode times paints of the same 31999-byte document in a real window (median
+# over repeated InvalidateRect and UpdateWindow) and counts the plug-in's GDI
+# calls in one, in the tests' Wine prefix with a session of its own.
+BENCH_WINE := $(abspath $(BUILD))/bench-wine
+
+.PHONY: bench-wine
+bench-wine: win32 wineprefix
+	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS))
+	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
+	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
+
 clean:
 	rm -rf $(BUILD)
