@@ -50,6 +50,7 @@ void paintPage(ViewInstance* instance, HDC dc)
     instance->lineStep = lineStep;
 
     const int32_t lineWidth = int32_t(instance->window->width > MaxExtent ? MaxExtent : instance->window->width) - LeftMargin;
+    const int32_t lineEnd = lineWidth - RightSlack;  // where the first word of a line ends, less LeftMargin
     const int32_t scrollOffset = instance->scrollOffset;
     // The band's top is scrollOffset, its height the window's (bounds included).
     const int64_t bandTop = scrollOffset;
@@ -60,7 +61,7 @@ void paintPage(ViewInstance* instance, HDC dc)
     int32_t usedWidth = 0;
 
     // Each word is shaped or measured as the tokenizer's scan takes its
-    // bytes, and placed without branches but for the drawing: on a paint of
+    // bytes, in one loop for its script, and placed by masks: on a paint of
     // the whole document the words' lengths are what the processor cannot
     // foresee, so a word should cost one loop exit and little else. The
     // cursor is kept in a local while the paint runs (the instance's is 0
@@ -68,48 +69,54 @@ void paintPage(ViewInstance* instance, HDC dc)
     int32_t readPos = 0;
     instance->readPos = 0;
     while (text[readPos] != 0) {
+        const uint8_t script = scan::scriptOf(text[readPos]);
         const char* word;
         int bytes;
         int32_t wordWidth;
         HFONT font = persianFont;  // Digits and Empty words too
         scan::WordEnd end;
-        if (scan::scriptOf(text[readPos]) != scan::AsciiScript) {
-            // Persian, or a word with no bytes: an empty line (one blank) or
-            // a separator right after a word end (nothing), both measured in
-            // the Latin font. Most of those follow Persian words, so the
-            // branch on the script mostly goes one way.
+        if (script == scan::PersianScript) {
             shaping::ShapingRun run(drawEnd, persianWidths);
-            end = scan::scanWord(text, readPos, [&run](const unsigned char* letters, int i, bool nextInWord) { run.take(letters, i, nextInWord); });
+            end = scan::scanWord(text, readPos, [&run](const unsigned char* letters, int i, bool nextInWord) {
+                run.take(letters, i, nextInWord);
+            });
             const unsigned char* const shaped = run.finish();
-            const bool none = end.count == 0, blank = end.emptyLine();
-            word = none ? emptyLine : reinterpret_cast<const char*>(shaped);
-            bytes = none ? int(blank) : int(drawEnd - shaped);
-            wordWidth = none ? (blank ? latinWidths[' '] : 0) : run.width();
-        } else {  // Latin or Digits: drawn as it stands in the text
+            word = reinterpret_cast<const char*>(shaped);
+            bytes = int(drawEnd - shaped);
+            wordWidth = run.width();
+        } else if (script == scan::AsciiScript) {  // Latin or Digits: drawn as it stands in the text
             const unsigned char* const start = text + readPos;
             int32_t width = 0;
-            end = scan::scanWord(text, readPos, [&width, &latinWidths](const unsigned char* b, int i, bool) { width += latinWidths[b[i]]; });
+            end = scan::scanWord(text, readPos,
+                                 [&width, &latinWidths](const unsigned char* b, int i, bool) { width += latinWidths[b[i]]; });
             word = reinterpret_cast<const char*>(start);
             bytes = end.count;
             wordWidth = width;
             if (end.wordClass == WordClass::Latin) font = latinFont;
+        } else {  // no bytes: an empty line (one blank) or a separator right after a word end (nothing)
+            end = scan::scanWord(text, readPos, [](const unsigned char*, int, bool) {});
+            const bool blank = end.emptyLine();
+            word = emptyLine;
+            bytes = blank;
+            wordWidth = blank ? latinWidths[' '] : 0;
         }
 
         // Room left after the word; none (or less) starts the next line,
         // fitting or not, since words are never split. Masks, not branches:
         // where a line fills up is as hard to foresee as a word's length.
-        const int32_t room = lineWidth - usedWidth - wordWidth - RightSlack;
+        const int32_t room = lineEnd - usedWidth - wordWidth;
         const int32_t newLine = -int32_t(room < 1);  // all ones or 0
         lineY += lineStep & newLine;
-        usedWidth &= ~newLine;
         if (uint64_t(lineY - bandTop) <= bandHeight) {  // above the band wraps round to a large value
-            const int32_t x = ((lineWidth - wordWidth - RightSlack) & newLine) + (room & ~newLine) + LeftMargin;
+            // On a new line the word ends at lineEnd: room plus the width it had used.
+            const int32_t x = room + (usedWidth & newLine) + LeftMargin;
             if (font != selected) {
                 SelectObject(dc, font);
                 selected = font;
             }
             TextOutA(dc, x, lineY - scrollOffset, word, bytes);
         }
+        usedWidth &= ~newLine;
         // A line break after the word ends its line.
         const int32_t lineBreak = -int32_t(end.lineBreak);
         usedWidth = (usedWidth + wordWidth) & ~lineBreak;

@@ -6,7 +6,8 @@ namespace prz {
 
 WordClass nextWord(unsigned char* word, int16_t& length, const unsigned char* text, int32_t& readPos)
 {
-    const scan::WordEnd end = scan::scanWord(text, readPos, [word](const unsigned char* bytes, int i, bool) { word[i] = bytes[i]; });
+    const scan::WordEnd end =
+        scan::scanWord(text, readPos, [word](const unsigned char* bytes, int i, bool) { word[i] = bytes[i]; });
     int count = end.count;
     if (end.emptyLine()) word[count++] = ' ';
     word[count] = 0;
