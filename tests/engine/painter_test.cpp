@@ -271,15 +271,24 @@ TEST_F(PainterTest, LineStepIsBoundedToKeepLayoutIn32Bits)
 }
 
 // The tokenizer's longest word, shaped with its leading blank, fits.
+// A run of joining letters is cut after 255 bytes: the first word's last
+// letter stands at its end (final form, not medial), as shapeWord shapes it.
 TEST_F(PainterTest, LongestPersianWord)
 {
-    load(std::string(300, '\xC8'));  // cut after 255 bytes
+    load(std::string(300, '\xC8'));  // beh, joining on both sides
     area.width = 100000;
+    auto shaped = [](size_t letters) {
+        const std::string word(letters, '\xC8');
+        unsigned char out[prz::MaxShapedLength];
+        prz::shapeWord(reinterpret_cast<const unsigned char*>(word.c_str()), out);
+        return std::string(reinterpret_cast<char*>(out));
+    };
     const std::vector<Drawn> drawn = paint();
     ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, shaped(255));
     EXPECT_EQ(drawn[0].text.size(), 256u);
-    EXPECT_EQ(drawn[0].text[0], ' ');
-    EXPECT_EQ(drawn[1].text.size(), 46u);
+    EXPECT_EQ((unsigned char)drawn[0].text[1], 204);  // beh final
+    EXPECT_EQ(drawn[1].text, shaped(45));
 }
 
 }  // namespace
