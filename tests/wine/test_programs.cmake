@@ -10,4 +10,5 @@ set(PRZ_WINE_TESTS
   printing_test
   persian_glyphs_test
   przhost_test
+  paint_calls_test
 )
