@@ -1,5 +1,7 @@
 #include "tests/wine/check.h"
 
+#include "tools/przhost/browser.h"
+
 #include <cstdio>
 
 namespace check {
@@ -38,17 +40,7 @@ std::string show(const void* pointer)
 
 std::string show(const std::string& text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
+    return browser::quoted(text);
 }
 
 std::string show(const char* text)

@@ -10,7 +10,7 @@
 
 namespace check {
 
-std::string show(const std::string& text);   // quoted, bytes outside ASCII in hex
+std::string show(const std::string& text);   // quoted as C writes it, bytes outside ASCII in hex
 std::string show(const std::wstring& text);  // quoted, characters outside ASCII as \uXXXX
 std::string show(const char* text);
 std::string show(const void* pointer);

@@ -9,23 +9,6 @@
 
 namespace browser {
 
-std::FILE* callLog = nullptr;
-
-void logCall(const char* format, ...)
-{
-    if (!callLog) return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(callLog, format, args);
-    va_end(args);
-    std::fputc('\n', callLog);
-    std::fflush(callLog);
-}
-
-namespace {
-
-// Quoted as in C: \" and \\, bytes outside printable ASCII as \xHH, so that
-// a call stays on one line whatever the page holds.
 std::string quoted(const std::string& text)
 {
     std::string out = "\"";
@@ -43,6 +26,22 @@ std::string quoted(const std::string& text)
     }
     return out + "\"";
 }
+
+std::FILE* callLog = nullptr;
+
+void logCall(const char* format, ...)
+{
+    if (!callLog) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(callLog, format, args);
+    va_end(args);
+    std::fputc('\n', callLog);
+    std::fflush(callLog);
+}
+
+namespace {
+
 
 // GetProcAddress's result, as the function type the export has.
 template <class F>

@@ -21,6 +21,9 @@ namespace browser {
 extern std::FILE* callLog;
 // Writes one line to callLog, printf-style.
 void logCall(const char* format, ...);
+// Quoted as in C: \" and \\, bytes outside printable ASCII as \xHH, so that a
+// call or a value stays on one line whatever it holds.
+std::string quoted(const std::string& text);
 
 // A function's address, to compare and print.
 template <class F>
