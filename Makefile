@@ -50,7 +50,9 @@ demo: build fonts
 	@tools/przhost/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
 
-test: build fonts wineprefix
+# Everything: the native and Wine tests here, the sanitizer tree (asan) and the
+# installer (package) before them.
+test: build fonts wineprefix asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -66,7 +68,6 @@ asan: deps
 	@cmake --build $(ASAN) -j$(JOBS)
 	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts)$$'
 
-test: asan
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
 # native build with the recording fake); fails on the first crash, leak or
@@ -102,7 +103,6 @@ package: win32 fonts
 	@tools/installer/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
-test: package
 
 # The benchmarks, not part of `make test`: our paint and our engine against the
 # floor and against FriBidi and HarfBuzz, all in one run, optimised, in a tree
