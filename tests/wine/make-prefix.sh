@@ -75,6 +75,9 @@ settings=$tmp/prz-settings.reg
   done
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Arial"="Liberation Sans"\r\n'
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n'
+  # The soak's thousand cycles draw classic scroll bars: Wine's themed one
+  # takes some 10 ms a redraw, which would double the soak's time.
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\soak_test.exe\\DllOverrides]\r\n"uxtheme"=""\r\n'
 } >"$settings"
 
 # The registry is written only when the settings changed since the last run.

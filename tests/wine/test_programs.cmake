@@ -10,5 +10,6 @@ set(PRZ_WINE_TESTS
   printing_test
   persian_glyphs_test
   przhost_test
+  soak_test
   paint_calls_test
 )

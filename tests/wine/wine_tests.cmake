@@ -32,6 +32,8 @@ foreach(program ${PRZ_WINE_TESTS})
   string(REGEX REPLACE "_test$" "" _name ${program})
   prz_add_wine_test(${_name} ${program})
 endforeach()
+# A thousand instance cycles take one to two minutes under Wine.
+set_tests_properties(wine.soak PROPERTIES TIMEOUT 300)
 
 # The buttons test makes and removes the viewer's folder in the shared prefix.
 set_tests_properties(wine.buttons PROPERTIES RESOURCE_LOCK vorandel-folder)
