@@ -24,22 +24,30 @@ constexpr int Cycles = 1000;
 constexpr int Width = 400;
 constexpr int Height = 300;
 
+// Used entries of Wine's GDI handle table by type (below), printed when the
+// count differs.
+struct WineGdiTypes {
+    DWORD count[256];
+};
+
 // What the process holds. GetGuiResources has the system's counts; Wine
 // answers it with ERROR_CALL_NOT_IMPLEMENTED, and there we count for
 // ourselves: the used entries of the process's GDI handle table, regions
-// aside, and the windows of the process, the only USER objects an instance
-// makes. Wine keeps a visible region with each device context of its cache,
-// and how many of them hold one depends on the order in which paints came
-// (the plug-in makes no regions; a paint it never ended would hold the
-// device context as well, and that is counted).
+// and device contexts aside, and the windows of the process, the only USER
+// objects an instance makes. Wine keeps a cache of window device contexts,
+// each with a visible region, that grows with the paints in flight at once;
+// the plug-in makes neither (it paints through BeginPaint and EndPaint only),
+// and every object it does make, fonts and pens, is counted.
 struct Holdings {
     DWORD gdiObjects;
     DWORD userObjects;
     int hostBlocks;  // handed out by the host's allocator and not yet back
+    WineGdiTypes wineTypes;
 };
 
 // An entry of Wine's GDI handle table, which the PEB's GdiSharedHandleTable
-// points to (0x10000 entries); a used entry has a type, 4 for a region.
+// points to (0x10000 entries); a used entry has a type: 1 for a device
+// context, 4 for a region.
 struct WineGdiEntry {
     uint64_t object;
     uint32_t owner;
@@ -51,17 +59,26 @@ struct WineGdiEntry {
 static_assert(sizeof(WineGdiEntry) == 24, "Wine's 32-bit layout");
 constexpr int WineGdiEntries = 0x10000;
 constexpr uint8_t WineRegion = 4;
+constexpr uint8_t WineDC = 1;
 constexpr size_t PebGdiSharedHandleTable = 0x94;  // in the 32-bit PEB
 
-DWORD wineGdiObjects()
+WineGdiTypes wineGdiTypes()
 {
+    WineGdiTypes types{};
     using GetPeb = const char*(WINAPI*)();
     const auto currentPeb = reinterpret_cast<GetPeb>(
         reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
-    if (!currentPeb) return 0;
+    if (!currentPeb) return types;
     const auto* table = *reinterpret_cast<const WineGdiEntry* const*>(currentPeb() + PebGdiSharedHandleTable);
+    for (int i = 0; table && i < WineGdiEntries; ++i) ++types.count[table[i].type];
+    return types;
+}
+
+DWORD wineGdiObjects(const WineGdiTypes& types)
+{
     DWORD used = 0;
-    for (int i = 0; table && i < WineGdiEntries; ++i) used += table[i].type != 0 && table[i].type != WineRegion;
+    for (int type = 1; type < 256; ++type)
+        if (type != WineRegion && type != WineDC) used += types.count[type];
     return used;
 }
 
@@ -89,7 +106,8 @@ Holdings holdings()
     now.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     now.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     if (now.gdiObjects == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
-        now.gdiObjects = wineGdiObjects();
+        now.wineTypes = wineGdiTypes();
+        now.gdiObjects = wineGdiObjects(now.wineTypes);
         now.userObjects = 0;
         EnumWindows(countProcessWindows, reinterpret_cast<LPARAM>(&now.userObjects));
     }
@@ -226,7 +244,11 @@ void thousandCycles()
     std::printf("%d cycles in %lu ms\n", done, GetTickCount() - started);
 
     const Holdings after = holdings();
-    CHECK_EQ(before.gdiObjects, after.gdiObjects, "GDI objects of the process");
+    if (!CHECK_EQ(before.gdiObjects, after.gdiObjects, "GDI objects of the process"))
+        for (int type = 0; type < 256; ++type)
+            if (before.wineTypes.count[type] != after.wineTypes.count[type])
+                std::printf("    Wine GDI type 0x%02X: %lu before, %lu after\n", type, before.wineTypes.count[type],
+                            after.wineTypes.count[type]);
     CHECK_EQ(before.userObjects, after.userObjects, "USER objects of the process");
     CHECK_EQ(before.hostBlocks, after.hostBlocks, "host allocator: blocks outstanding");
     CHECK_EQ(0, browser::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
