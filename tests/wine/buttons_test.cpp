@@ -64,9 +64,7 @@ struct Viewer {
     }
     ~Viewer()
     {
-        NPSavedData* saved = nullptr;
-        browser::destroyInstance(plugin, instance, &saved);
-        browser::releaseSaved(plugin, saved);
+        harness::endInstance(plugin, instance);
     }
 
     // WM_COMMAND as the button sends it when clicked; the box it opens, if any.

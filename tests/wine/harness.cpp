@@ -36,6 +36,13 @@ void stopPlugin(browser::Plugin& plugin)
     CHECK_EQ(NPERR_NO_ERROR, browser::stopPlugin(plugin), "NP_Shutdown");
 }
 
+void endInstance(browser::Plugin& plugin, browser::Instance& instance)
+{
+    NPSavedData* saved = nullptr;
+    CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
+    browser::releaseSaved(plugin, saved);
+}
+
 Page::Page(int width, int height, int x, int y) : x(x), y(y), width(width), height(height)
 {
     frame = browser::createFrame("test page", x + width, y + height);

@@ -28,6 +28,9 @@ int main(int argc, char** argv, std::initializer_list<check::Case> cases);
 bool loadModule(browser::Module& module);
 bool startPlugin(browser::Plugin& plugin);
 void stopPlugin(browser::Plugin& plugin);
+// NPP_Destroy, checked, and the saved data it hands back released as a
+// browser that keeps nothing does.
+void endInstance(browser::Plugin& plugin, browser::Instance& instance);
 
 // A frame with one plug-in window of width × height at x, y of its client
 // area; destroyed with its windows when it goes out of scope.

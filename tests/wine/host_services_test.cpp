@@ -21,9 +21,7 @@ NPError probeInstance(browser::Plugin& plugin)
 {
     browser::Instance instance;
     const NPError result = browser::newInstance(plugin, instance);
-    NPSavedData* saved = nullptr;
-    browser::destroyInstance(plugin, instance, &saved);
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     return result;
 }
 

@@ -186,9 +186,7 @@ void wordsThroughTheDll()
         }
         CHECK(harness::differingPixels(pictures[0], pictures[1], textArea) > 50,
               std::string(face) + ": the two words look different");
-        NPSavedData* saved = nullptr;
-        browser::destroyInstance(plugin, instance, &saved);
-        browser::releaseSaved(plugin, saved);
+        harness::endInstance(plugin, instance);
     }
     harness::stopPlugin(plugin);
 }

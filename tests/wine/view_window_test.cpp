@@ -185,9 +185,7 @@ void attachAndGiveBack()
     checkControls(page.window, Height - 100, "resized");
     CHECK_EQ(address(subclassed), address(procedureOf(page.window)), "still subclassed once");
 
-    NPSavedData* saved = nullptr;
-    CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
@@ -219,9 +217,7 @@ void replaceAndTakeAway()
     browser::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
     CHECK(insidePlugin(plugin, procedureOf(first.window)), "a window given again is subclassed again");
     CHECK_EQ(8u, children(first.window).size(), "and gets a second set of controls");
-    NPSavedData* saved = nullptr;
-    browser::destroyInstance(plugin, instance, &saved);
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
@@ -269,9 +265,7 @@ void messagesPassedOn()
     }
     CHECK_EQ(address(bar), address(GetFocus()), "WM_SETFOCUS hands the focus to the scroll bar");
 
-    NPSavedData* saved = nullptr;
-    browser::destroyInstance(plugin, instance, &saved);
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     harness::stopPlugin(plugin);
 }
 
@@ -325,9 +319,7 @@ void scrollCodes()
         GetUpdateRect(page.window, &update, FALSE);
         CHECK_EQ(show(RECT{20, 20, Width, Height}), show(update), std::string(row.name) + ": area to repaint");
     }
-    NPSavedData* saved = nullptr;
-    browser::destroyInstance(plugin, instance, &saved);
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     harness::stopPlugin(plugin);
 }
 
@@ -359,9 +351,7 @@ void textOnThePixels()
     CHECK_EQ(0, harness::differingPixels(loaded, browser::captureClient(page.window), textArea),
              "back at the top the page is as first painted");
 
-    NPSavedData* saved = nullptr;
-    browser::destroyInstance(plugin, instance, &saved);
-    browser::releaseSaved(plugin, saved);
+    harness::endInstance(plugin, instance);
     harness::stopPlugin(plugin);
 }
 
