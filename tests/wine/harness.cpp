@@ -36,6 +36,20 @@ void stopPlugin(browser::Plugin& plugin)
     CHECK_EQ(NPERR_NO_ERROR, browser::stopPlugin(plugin), "NP_Shutdown");
 }
 
+int lineStep(const char* face, int size)
+{
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
 void endInstance(browser::Plugin& plugin, browser::Instance& instance)
 {
     NPSavedData* saved = nullptr;

@@ -28,6 +28,10 @@ int main(int argc, char** argv, std::initializer_list<check::Case> cases);
 bool loadModule(browser::Module& module);
 bool startPlugin(browser::Plugin& plugin);
 void stopPlugin(browser::Plugin& plugin);
+// The plug-in's line step: the Persian font's height and external leading,
+// as the device reports them for the face and size NPP_New creates.
+int lineStep(const char* face, int size);
+
 // NPP_Destroy, checked, and the saved data it hands back released as a
 // browser that keeps nothing does.
 void endInstance(browser::Plugin& plugin, browser::Instance& instance);

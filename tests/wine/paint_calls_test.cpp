@@ -28,27 +28,12 @@ int wordsIn(const std::string& document)
     return words;
 }
 
-// The line step of an instance without parameters: "Kavandi" at 24.
-int lineStep()
-{
-    HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontA(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Kavandi");
-    HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
-    return metrics.tmHeight + metrics.tmExternalLeading;
-}
-
 void callsPerPaint()
 {
     const std::string document = prz::bench::benchmarkDocument();
     const std::string path = harness::writeTempFile("prz-paint-calls.prz", document);
     const int words = wordsIn(document);
-    const int step = lineStep();
+    const int step = harness::lineStep("Kavandi", 24);  // an instance without parameters
     browser::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     const struct {

@@ -134,22 +134,6 @@ void checkControls(HWND window, int height, const std::string& when)
     }
 }
 
-// The plug-in's line step: the Persian font's height and external leading,
-// as the device reports them for the face NPP_New creates.
-int lineStep(const char* face, int size)
-{
-    HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-    HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
-    return metrics.tmHeight + metrics.tmExternalLeading;
-}
-
 std::string lines(int count)
 {
     std::string text;
@@ -286,7 +270,7 @@ void scrollCodes()
     CHECK_EQ(std::string("0..100"), std::to_string(low) + ".." + std::to_string(high), "scroll range");
     CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "position after the first paint");
 
-    const int step = lineStep("Kavandi", 24);
+    const int step = harness::lineStep("Kavandi", 24);
     const int height = 40 + 60 * step;
     const auto position = [height](long long offset) { return int(double(offset) * 100.0 / height); };
     const int thumb50 = int(50 / 100.0 * height), thumb33 = int(33 / 100.0 * height);
