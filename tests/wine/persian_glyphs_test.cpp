@@ -79,15 +79,8 @@ struct FaceDC {
 template <class Draw>
 browser::Picture drawn(HDC dc, int width, int height, Draw draw)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = browser::createPixelBitmap(dc, width, height, &bits);
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, width, height, WHITENESS);
     draw();
@@ -95,8 +88,7 @@ browser::Picture drawn(HDC dc, int width, int height, Draw draw)
     browser::Picture picture;
     picture.width = width;
     picture.height = height;
-    const uint32_t* p = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(p, p + width * height);
+    picture.pixels.assign(bits, bits + width * height);
     for (uint32_t& px : picture.pixels) px &= 0xFFFFFF;
     SelectObject(dc, old);
     DeleteObject(bitmap);

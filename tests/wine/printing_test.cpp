@@ -25,16 +25,7 @@ struct PrintedPage {
 
     PrintedPage()
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = Width;
-        info.bmiHeader.biHeight = -Height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels = static_cast<uint32_t*>(bits);
+        bitmap = browser::createPixelBitmap(dc, Width, Height, &pixels);
         for (int i = 0; i < Width * Height; ++i) pixels[i] = Paper;
         oldBitmap = SelectObject(dc, bitmap);
         oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -6,6 +6,21 @@
 
 namespace browser {
 
+HBITMAP createPixelBitmap(HDC dc, int width, int height, uint32_t** pixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    *pixels = static_cast<uint32_t*>(bits);
+    return bitmap;
+}
+
 Picture captureClient(HWND window)
 {
     Picture picture;
@@ -18,24 +33,16 @@ Picture captureClient(HWND window)
     picture.height = client.bottom;
     if (picture.width <= 0 || picture.height <= 0) return Picture{};
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
     HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP bitmap = createPixelBitmap(memory, picture.width, picture.height, &bits);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     // The window's DC without child clipping reads what the children show as well.
     HDC source = GetDCEx(window, nullptr, DCX_CACHE);
     BitBlt(memory, 0, 0, picture.width, picture.height, source, 0, 0, SRCCOPY);
     ReleaseDC(window, source);
     GdiFlush();
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height));
+    picture.pixels.assign(bits, bits + size_t(picture.width) * size_t(picture.height));
     for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
     SelectObject(memory, previous);
     DeleteObject(bitmap);

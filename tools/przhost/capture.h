@@ -18,6 +18,10 @@ struct Picture {
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// A top-down 32-bit DIB section of width × height for `dc`; its pixels
+// (0x00RRGGBB, rows from the top) in *pixels.
+HBITMAP createPixelBitmap(HDC dc, int width, int height, uint32_t** pixels);
+
 // The client area of `window` as it stands on the screen, child windows
 // included, after every pending paint of the thread has been done.
 Picture captureClient(HWND window);
