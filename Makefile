@@ -47,7 +47,7 @@ DEMO_PREFIX := $(BUILD)/demo-prefix
 
 demo: build fonts
 	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
-	@tools/przhost/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
+	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
@@ -99,8 +99,8 @@ package: win32 fonts
 	@tools/install-deps.sh nsis zip
 	@mkdir -p $(DIST)
 	@makensis -V2 -WX -DDLL_FILE=$(abspath $(WIN32))/npprz32.dll -DFONTS_DIR=$(abspath $(FONTS)) \
-	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe tools/installer/prz-plugin.nsi
-	@tools/installer/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
+	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
+	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
 

@@ -3,7 +3,7 @@
 #include "bench/passes.h"
 
 #include "engine/engine.h"
-#include "tests/fuzz/plain_engine.h"
+#include "tests/support/plain_engine.h"
 
 #include <array>
 #include <cstring>

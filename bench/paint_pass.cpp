@@ -7,7 +7,7 @@
 
 #include "engine/painter.h"
 #include "tests/fake_win32/fake_win32.h"
-#include "tests/fuzz/plain_layout.h"
+#include "tests/support/plain_layout.h"
 #include "view/view_instance.h"
 
 #include <cstring>

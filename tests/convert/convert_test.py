@@ -1,4 +1,4 @@
-"""tools/prz-convert and the encoding it writes (tools/prz_encoding.py)."""
+"""tools/prz-convert and the encoding it writes (tools/convert/prz_encoding.py)."""
 
 import subprocess
 import sys
@@ -7,10 +7,10 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
+sys.path.insert(0, str(ROOT / "tools" / "convert"))
 import prz_encoding  # noqa: E402
 
-CONVERT = [sys.executable, str(ROOT / "tools" / "prz-convert")]
+CONVERT = [str(ROOT / "tools" / "prz-convert")]
 SAMPLES = sorted((ROOT / "samples").glob("*.txt"))
 
 

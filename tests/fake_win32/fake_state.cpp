@@ -1,6 +1,8 @@
 // The fake's tables, its call record and the sequence comparison.
 #include "tests/fake_win32/fake_state.h"
 
+#include "tests/support/quoted.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -119,19 +121,7 @@ std::string describe(const std::vector<Call>& sequence, std::size_t mark)
 std::string quoted(const char* text, int length)
 {
     if (!text) return "null";
-    if (length < 0) length = int(std::strlen(text));
-    std::string out = "\"";
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
+    return support::quoted(text, length < 0 ? std::strlen(text) : std::size_t(length));
 }
 
 std::string hex(unsigned long value)

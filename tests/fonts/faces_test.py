@@ -15,7 +15,7 @@ from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
 
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
-sys.path.insert(0, str(TOOLS))
+sys.path.insert(0, str(TOOLS / "convert"))
 import prz_encoding  # noqa: E402
 
 FACES = ("Kavandi", "Moravel", "Dalvasi", "Sebandar")

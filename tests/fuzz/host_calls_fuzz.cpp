@@ -16,6 +16,7 @@
 #include "host/host_services.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/counting_allocator.h"
 #include "view/view_instance.h"
 #include "view/view_window_proc.h"
 
@@ -37,38 +38,8 @@ constexpr int Slots = 3;
 constexpr size_t MaxWindows = 6;
 constexpr uint32_t MaxFileBytes = 40000;
 
-// The browser's allocator: knows every block it handed out and fails the
-// calls the program marks.
-struct HostAllocator {
-    std::set<void*> live;
-    unsigned failMask = 0;  // bit 0: the next allocation fails, bit 1: the one after, ...
-} allocator;
-
-void* memAlloc(uint32_t size)
-{
-    const bool fail = allocator.failMask & 1;
-    allocator.failMask >>= 1;
-    if (fail) return nullptr;
-    void* block = std::malloc(size ? size : 1);
-    allocator.live.insert(block);
-    return block;
-}
-
-void memFree(void* block)
-{
-    FUZZ_CHECK(!block || allocator.live.erase(block) == 1);  // only our own blocks, each once
-    std::free(block);
-}
-
 // Saved data as a browser keeps it between two instances of a page.
 NPSavedData* keptSaved = nullptr;
-
-void releaseSaved(NPSavedData* saved)
-{
-    if (!saved) return;
-    memFree(saved->buf);
-    memFree(saved);
-}
 
 struct Browser {
     NPNetscapeFuncs table = {};
@@ -123,14 +94,14 @@ void newInstance(FuzzInput& in)
     const NPError result = browser->plugin.newp(mimeType, instance, mode, int16_t(argc), argn.data(), argv.data(), saved);
     if (!instance) {
         FUZZ_CHECK(result == NPERR_INVALID_INSTANCE_ERROR);
-        releaseSaved(saved);
+        support::releaseSaved(saved);
         return;
     }
     FUZZ_CHECK(result == NPERR_NO_ERROR || result == NPERR_OUT_OF_MEMORY_ERROR);
     FUZZ_CHECK((result == NPERR_NO_ERROR) == (instance->pdata != nullptr));
     browser->live[slot] = true;
     browser->given[slot] = nullptr;
-    if (result != NPERR_NO_ERROR) releaseSaved(saved);  // an instance that never was keeps nothing
+    if (result != NPERR_NO_ERROR) support::releaseSaved(saved);  // an instance that never was keeps nothing
 }
 
 void destroyInstance(NPP instance, bool keepSaved)
@@ -145,7 +116,7 @@ void destroyInstance(NPP instance, bool keepSaved)
         browser->given[slot] = nullptr;
     }
     if (saved && !keptSaved) keptSaved = saved;
-    else releaseSaved(saved);
+    else support::releaseSaved(saved);
 }
 
 // A window the browser has just made; once it has made MaxWindows, one of
@@ -305,7 +276,7 @@ void run(FuzzInput& in, int operations)
         case 4:
         case 5: message(in); break;
         case 6: print(in); break;
-        case 7: allocator.failMask = in.byte(); break;
+        case 7: support::refuseAllocations(in.byte()); break;
         case 8: browser->reentries = 1 + in.byte() % 3; break;
         case 9: {  // the system repaints a window
             if (browser->windows.empty()) break;
@@ -340,14 +311,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     enterScratchFolder();
     fake::reset();
     fake::setRecording(false);
-    allocator.failMask = 0;
+    support::refuseAllocations(0);
     Browser b;
     FuzzInput in = {data, size};
     browser = &b;
     b.in = &in;
-    b.table.size = sizeof b.table;
-    b.table.memalloc = memAlloc;
-    b.table.memfree = memFree;
+    b.table = support::hostTable();
     b.plugin.size = sizeof b.plugin;
     FUZZ_CHECK(NP_GetEntryPoints(&b.plugin) == NPERR_NO_ERROR);
     FUZZ_CHECK(NP_Initialize(&b.table) == NPERR_NO_ERROR);
@@ -355,15 +324,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     run(in, -1);
 
-    allocator.failMask = 0;
+    support::refuseAllocations(0);
     for (int slot = 0; slot < Slots; ++slot)
         if (b.live[slot]) destroyInstance(&b.slots[slot], true);
-    releaseSaved(keptSaved);
+    support::releaseSaved(keptSaved);
     keptSaved = nullptr;
     FUZZ_CHECK(NP_Shutdown() == NPERR_NO_ERROR && hostFuncs == nullptr);
 
     FUZZ_CHECK(prz::instanceList == nullptr);
-    FUZZ_CHECK(allocator.live.empty());
+    FUZZ_CHECK(support::allocatorCounts().live == 0);
+    FUZZ_CHECK(support::allocatorCounts().foreignFrees == 0);  // only our own blocks, each once
     FUZZ_CHECK(fake::liveObjects() == 0);
     FUZZ_CHECK(fake::faults().empty());
     for (HWND window : b.windows) FUZZ_CHECK(fake::window(window)->proc == fake::browserProc);

@@ -14,7 +14,7 @@
 namespace {
 
 const char TempFile[] = "c:\\Progra~1\\Vorand~1\\temp.prz";
-const char ViewerCall[] = "\"C:\\x5CPROGRA~1\\x5CVORAND~1\\x5CVORANDEL.EXE c:\\x5CPROGRA~1\\x5CVORAND~1\\x5Ctemp.prz\"";
+const char ViewerCall[] = R"("C:\\PROGRA~1\\VORAND~1\\VORANDEL.EXE c:\\PROGRA~1\\VORAND~1\\temp.prz")";
 
 struct CommandsTest : ViewTest {
     TempDir dir;
@@ -69,14 +69,8 @@ TEST_F(CommandsTest, CommandLineIsTheFixed63Characters)
     const std::vector<fake::Call> run = fake::calls({"system"});
     ASSERT_EQ(run.size(), 1u);
     const std::string& quoted = run[0].args;
-    std::string command;  // undo the fake's quoting of backslashes
-    for (std::size_t i = 1; i + 1 < quoted.size(); ++i)
-        if (quoted.compare(i, 4, "\\x5C") == 0) {
-            command += '\\';
-            i += 3;
-        } else {
-            command += quoted[i];
-        }
+    std::string command;  // undo the quoting of backslashes
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) command += quoted[i] == '\\' ? quoted[++i] : quoted[i];
     EXPECT_EQ(command, "C:\\PROGRA~1\\VORAND~1\\VORANDEL.EXE c:\\PROGRA~1\\VORAND~1\\temp.prz");
     EXPECT_EQ(command.size(), 63u);
 }

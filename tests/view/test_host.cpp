@@ -3,33 +3,8 @@
 #include "host/host_services.h"
 #include "host/plugin_callbacks.h"
 
-#include <cstdlib>
-#include <set>
-
 namespace testhost {
 namespace {
-
-struct Allocator {
-    int calls = 0;
-    int failAt = 0;  // 1-based call number, 0 for none
-    std::set<const void*> live;
-} allocator;
-
-void* memAlloc(uint32_t size)
-{
-    ++allocator.calls;
-    if (allocator.calls == allocator.failAt) return nullptr;
-    void* block = std::malloc(size ? size : 1);
-    allocator.live.insert(block);
-    return block;
-}
-
-void memFree(void* block)
-{
-    if (!block) return;
-    allocator.live.erase(block);
-    std::free(block);
-}
 
 NPNetscapeFuncs table;
 
@@ -37,25 +12,9 @@ NPNetscapeFuncs table;
 
 void install()
 {
-    table = NPNetscapeFuncs{};
-    table.size = sizeof table;
-    table.memalloc = memAlloc;
-    table.memfree = memFree;
+    support::releaseAllBlocks();
+    table = support::hostTable();
     hostFuncs = &table;
-    for (const void* block : allocator.live) std::free(const_cast<void*>(block));
-    allocator = Allocator{};
-}
-
-void failAllocation(int nth) { allocator.failAt = nth ? allocator.calls + nth : 0; }
-int allocationCalls() { return allocator.calls; }
-std::size_t liveBlocks() { return allocator.live.size(); }
-bool isLive(const void* block) { return allocator.live.count(block) != 0; }
-
-void releaseSaved(NPSavedData* saved)
-{
-    if (!saved) return;
-    memFree(saved->buf);
-    memFree(saved);
 }
 
 NPError create(NPP_t& instance, const Params& params, NPSavedData* saved)

@@ -1,26 +1,19 @@
-// The browser's side of a view test: a service table whose allocator counts
-// its calls, can refuse the Nth one and knows every block still held, and
-// instances made and destroyed the way a browser does it.
+// The browser's side of a view test: the counting allocator's host table
+// installed as the plug-in's, and instances made the way a browser makes them.
 #pragma once
 
 #include "host/npapi.h"
+#include "tests/support/counting_allocator.h"
 
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testhost {
 
-// Points hostFuncs at the test table and forgets earlier counts.
+// Points hostFuncs at the counting allocator's table and releases the blocks
+// of earlier cases.
 void install();
-// The Nth allocation from now (1 for the next) returns null; 0 refuses none.
-void failAllocation(int nth);
-int allocationCalls();
-std::size_t liveBlocks();
-bool isLive(const void* block);
-// Releases what the browser keeps after NPP_Destroy.
-void releaseSaved(NPSavedData* saved);
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 

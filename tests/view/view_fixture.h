@@ -29,11 +29,11 @@ struct ViewTest : ::testing::Test {
         for (NPP_t& instance : instances) {
             NPSavedData* saved = nullptr;
             NPP_Destroy(&instance, &saved);
-            testhost::releaseSaved(saved);
+            support::releaseSaved(saved);
         }
         EXPECT_EQ(prz::instanceList, nullptr);
         EXPECT_EQ(fake::liveObjects(), 0);
-        EXPECT_EQ(testhost::liveBlocks(), 0u);
+        EXPECT_EQ(support::allocatorCounts().live, 0);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
     }
 

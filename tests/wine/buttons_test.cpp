@@ -52,15 +52,15 @@ bool installViewer()
 
 // One instance in a page, with a document if one is given.
 struct Viewer {
-    browser::Plugin& plugin;
+    standin::Plugin& plugin;
     harness::Page page{400, 300};
-    browser::Instance instance;
+    standin::Instance instance;
 
-    Viewer(browser::Plugin& plugin, const std::string* document = nullptr) : plugin(plugin)
+    Viewer(standin::Plugin& plugin, const std::string* document = nullptr) : plugin(plugin)
     {
-        browser::newInstance(plugin, instance);
-        browser::setWindow(plugin, instance, page.window, 0, 0, 400, 300);
-        if (document) browser::deliverFile(plugin, instance, harness::writeTempFile("prz-buttons.prz", *document));
+        standin::newInstance(plugin, instance);
+        standin::setWindow(plugin, instance, page.window, 0, 0, 400, 300);
+        if (document) standin::deliverFile(plugin, instance, harness::writeTempFile("prz-buttons.prz", *document));
     }
     ~Viewer()
     {
@@ -98,7 +98,7 @@ void checkBox(const harness::Box& box, HWND owner, const std::string& caption, c
 // a later one overwrites the file, also with an empty document.
 void handOff()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin) || !installViewer()) return;
     {
         Viewer viewer(plugin, &Document);
@@ -128,7 +128,7 @@ void handOff()
 // No temporary file to be had: the error box, and nothing runs.
 void noFileNoViewer()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     removeFolder();
     {
@@ -151,7 +151,7 @@ void noFileNoViewer()
 // "Export" and "About" show their boxes and nothing else.
 void noticeAndCredits()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin) || !installViewer()) return;
     {
         Viewer viewer(plugin, &Document);

@@ -1,6 +1,6 @@
 #include "tests/wine/check.h"
 
-#include "tools/przhost/browser.h"
+#include "tests/support/quoted.h"
 
 #include <cstdio>
 
@@ -40,7 +40,7 @@ std::string show(const void* pointer)
 
 std::string show(const std::string& text)
 {
-    return browser::quoted(text);
+    return support::quoted(text);
 }
 
 std::string show(const char* text)

@@ -19,21 +19,21 @@ int main(int argc, char** argv, std::initializer_list<check::Case> cases)
     return check::run(cases);
 }
 
-bool loadModule(browser::Module& module)
+bool loadModule(standin::Module& module)
 {
-    const std::string failed = browser::loadModule(module, pluginPath);
+    const std::string failed = standin::loadModule(module, pluginPath);
     return CHECK_EQ(std::string(), failed, "module loaded with its exports");
 }
 
-bool startPlugin(browser::Plugin& plugin)
+bool startPlugin(standin::Plugin& plugin)
 {
-    const std::string failed = browser::startPlugin(plugin, pluginPath);
+    const std::string failed = standin::startPlugin(plugin, pluginPath);
     return CHECK_EQ(std::string(), failed, "plug-in started");
 }
 
-void stopPlugin(browser::Plugin& plugin)
+void stopPlugin(standin::Plugin& plugin)
 {
-    CHECK_EQ(NPERR_NO_ERROR, browser::stopPlugin(plugin), "NP_Shutdown");
+    CHECK_EQ(NPERR_NO_ERROR, standin::stopPlugin(plugin), "NP_Shutdown");
 }
 
 int lineStep(const char* face, int size)
@@ -50,24 +50,24 @@ int lineStep(const char* face, int size)
     return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
-void endInstance(browser::Plugin& plugin, browser::Instance& instance)
+void endInstance(standin::Plugin& plugin, standin::Instance& instance)
 {
     NPSavedData* saved = nullptr;
-    CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
-    browser::releaseSaved(plugin, saved);
+    CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
+    support::releaseSaved(saved);
 }
 
 Page::Page(int width, int height, int x, int y) : x(x), y(y), width(width), height(height)
 {
-    frame = browser::createFrame("test page", x + width, y + height);
-    window = browser::createPluginWindow(frame, x, y, width, height);
+    frame = standin::createFrame("test page", x + width, y + height);
+    window = standin::createPluginWindow(frame, x, y, width, height);
     CHECK(frame && window, "page windows created");
-    browser::pumpMessages();
+    standin::pumpMessages();
 }
 
 Page::~Page()
 {
-    browser::destroyFrame(frame);
+    standin::destroyFrame(frame);
 }
 
 std::string writeTempFile(const std::string& name, const std::string& bytes)
@@ -147,7 +147,7 @@ Box closeBoxDuring(const std::function<void()>& action)
     return box;
 }
 
-int differingPixels(const browser::Picture& a, const browser::Picture& b, const RECT& area)
+int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area)
 {
     if (a.width != b.width || a.height != b.height) return -1;
     int count = 0;
@@ -156,7 +156,7 @@ int differingPixels(const browser::Picture& a, const browser::Picture& b, const 
     return count;
 }
 
-int pixelsOtherThan(const browser::Picture& picture, uint32_t colour, const RECT& area)
+int pixelsOtherThan(const standin::Picture& picture, uint32_t colour, const RECT& area)
 {
     int count = 0;
     for (int y = area.top; y < area.bottom && y < picture.height; ++y)

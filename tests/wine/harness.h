@@ -5,9 +5,11 @@
 #pragma once
 
 #include "tests/wine/check.h"
-#include "tools/przhost/browser.h"
-#include "tools/przhost/capture.h"
-#include "tools/przhost/page_window.h"
+#include "standin/browser.h"
+#include "standin/capture.h"
+#include "standin/page_window.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/quoted.h"
 
 #include <windows.h>
 
@@ -25,16 +27,16 @@ extern std::string pluginPath;
 int main(int argc, char** argv, std::initializer_list<check::Case> cases);
 
 // The core's steps on pluginPath, every failure reported as a failed check.
-bool loadModule(browser::Module& module);
-bool startPlugin(browser::Plugin& plugin);
-void stopPlugin(browser::Plugin& plugin);
+bool loadModule(standin::Module& module);
+bool startPlugin(standin::Plugin& plugin);
+void stopPlugin(standin::Plugin& plugin);
 // The plug-in's line step: the Persian font's height and external leading,
 // as the device reports them for the face and size NPP_New creates.
 int lineStep(const char* face, int size);
 
 // NPP_Destroy, checked, and the saved data it hands back released as a
 // browser that keeps nothing does.
-void endInstance(browser::Plugin& plugin, browser::Instance& instance);
+void endInstance(standin::Plugin& plugin, standin::Instance& instance);
 
 // A frame with one plug-in window of width × height at x, y of its client
 // area; destroyed with its windows when it goes out of scope.
@@ -70,8 +72,8 @@ struct Box {
 Box closeBoxDuring(const std::function<void()>& action);
 
 // The rectangle's pixels that differ between two pictures of one size.
-int differingPixels(const browser::Picture& a, const browser::Picture& b, const RECT& area);
+int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area);
 // The rectangle's pixels other than `colour`.
-int pixelsOtherThan(const browser::Picture& picture, uint32_t colour, const RECT& area);
+int pixelsOtherThan(const standin::Picture& picture, uint32_t colour, const RECT& area);
 
 }  // namespace harness

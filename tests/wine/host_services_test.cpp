@@ -17,43 +17,43 @@ void* refuse(uint32_t)
 
 // NPP_New allocates its record first: whether it gets one shows which table
 // the plug-in holds.
-NPError probeInstance(browser::Plugin& plugin)
+NPError probeInstance(standin::Plugin& plugin)
 {
-    browser::Instance instance;
-    const NPError result = browser::newInstance(plugin, instance);
+    standin::Instance instance;
+    const NPError result = standin::newInstance(plugin, instance);
     harness::endInstance(plugin, instance);
     return result;
 }
 
 void tableFromInitializeToShutdown()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     NP_InitializeFunc initialize = plugin.module.initialize;
 
-    browser::resetAllocator();
+    support::resetAllocatorCounts();
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "instance on the browser's table");
-    CHECK(browser::allocatorCounts().allocations > 0, "memory came from the browser's allocator");
+    CHECK(support::allocatorCounts().allocations > 0, "memory came from the browser's allocator");
 
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, initialize(nullptr), "NP_Initialize(null)");
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "the earlier table stays after NP_Initialize(null)");
 
-    NPNetscapeFuncs refusing = browser::hostTable();
+    NPNetscapeFuncs refusing = support::hostTable();
     refusing.memalloc = refuse;
     refusing.version = 0x0100;
     CHECK_EQ(NPERR_INCOMPATIBLE_VERSION_ERROR, initialize(&refusing), "NP_Initialize, major version 1");
-    browser::resetAllocator();
+    support::resetAllocatorCounts();
     CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "a table that failed the check is kept all the same");
-    CHECK_EQ(0, browser::allocatorCounts().allocations, "the earlier table is not used");
+    CHECK_EQ(0, support::allocatorCounts().allocations, "the earlier table is not used");
 
     CHECK_EQ(NPERR_NO_ERROR, initialize(&plugin.host), "NP_Initialize again");
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "a later table replaces the earlier one");
 
     CHECK_EQ(NPERR_NO_ERROR, plugin.module.shutdown(), "NP_Shutdown");
-    browser::resetAllocator();
+    support::resetAllocatorCounts();
     CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "after NP_Shutdown no table: no memory");
-    CHECK_EQ(0, browser::allocatorCounts().allocations, "nothing allocated after NP_Shutdown");
-    browser::unloadModule(plugin.module);
+    CHECK_EQ(0, support::allocatorCounts().allocations, "nothing allocated after NP_Shutdown");
+    standin::unloadModule(plugin.module);
 }
 
 // A small document in the document encoding, in the temp folder.
@@ -74,24 +74,24 @@ std::string writeDocument()
 // browser's allocator it gave back, but for the saved data it hands over.
 void everyBlockComesBack()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     const std::string document = writeDocument();
-    browser::resetAllocator();
+    support::resetAllocatorCounts();
     {
-        browser::Instance instance;
+        standin::Instance instance;
         harness::Page page(400, 300);
-        CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance, {{"pcfont", "2"}, {"pcsize", "30"}}),
+        CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance, {{"pcfont", "2"}, {"pcsize", "30"}}),
                  "NPP_New");
-        CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 0, 0, 400, 300), "NPP_SetWindow");
-        CHECK_EQ(NP_ASFILE, browser::deliverFile(plugin, instance, document).type, "stream type asked for");
-        browser::pumpMessages();
+        CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 0, 0, 400, 300), "NPP_SetWindow");
+        CHECK_EQ(NP_ASFILE, standin::deliverFile(plugin, instance, document).type, "stream type asked for");
+        standin::pumpMessages();
         NPSavedData* saved = nullptr;
-        CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
+        CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
         CHECK(saved != nullptr, "saved data handed back");
-        browser::releaseSaved(plugin, saved);
+        support::releaseSaved(saved);
     }
-    const browser::AllocatorCounts counts = browser::allocatorCounts();
+    const support::AllocatorCounts counts = support::allocatorCounts();
     CHECK(counts.allocations > 0, "memory came from the browser's allocator");
     CHECK_EQ(0, counts.live, "blocks still held");
     CHECK_EQ(0, counts.foreignFrees, "blocks freed that the browser never handed out");

@@ -51,29 +51,29 @@ uint32_t word(const void* pointer)
 
 void callingConventions()
 {
-    browser::Module module;
+    standin::Module module;
     if (!harness::loadModule(module)) return;
     NPPluginFuncs funcs{};
     funcs.size = sizeof funcs;
-    NPNetscapeFuncs host = browser::hostTable();
+    NPNetscapeFuncs host = support::hostTable();
 
-    ProbedCall call = probeCall(browser::address(module.getEntryPoints), {word(&funcs)});
+    ProbedCall call = probeCall(standin::address(module.getEntryPoints), {word(&funcs)});
     CHECK_EQ(NPERR_NO_ERROR, int16_t(call.result), "NP_GetEntryPoints");
     CHECK_EQ(4, call.removed, "NP_GetEntryPoints is __stdcall: removes its argument");
-    call = probeCall(browser::address(module.initialize), {word(&host)});
+    call = probeCall(standin::address(module.initialize), {word(&host)});
     CHECK_EQ(NPERR_NO_ERROR, int16_t(call.result), "NP_Initialize");
     CHECK_EQ(4, call.removed, "NP_Initialize is __stdcall: removes its argument");
 
     // Callbacks are __cdecl; NPP_WriteReady takes any instance.
     if (CHECK(funcs.writeready != nullptr, "NPP_WriteReady in the table")) {
-        call = probeCall(browser::address(funcs.writeready), {0, 0});
+        call = probeCall(standin::address(funcs.writeready), {0, 0});
         CHECK_EQ(0, call.removed, "callbacks are __cdecl: the caller removes the arguments");
     }
 
-    call = probeCall(browser::address(module.shutdown), {});
+    call = probeCall(standin::address(module.shutdown), {});
     CHECK_EQ(NPERR_NO_ERROR, int16_t(call.result), "NP_Shutdown");
     CHECK_EQ(0, call.removed, "NP_Shutdown takes nothing");
-    browser::unloadModule(module);
+    standin::unloadModule(module);
 }
 
 constexpr unsigned char Untouched = 0xA5;
@@ -95,7 +95,7 @@ GuardedPluginFuncs guardedTable(uint16_t size)
 
 void getEntryPoints()
 {
-    browser::Module module;
+    standin::Module module;
     if (!harness::loadModule(module)) return;
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.getEntryPoints(nullptr), "null table");
 
@@ -118,9 +118,9 @@ void getEntryPoints()
         const NPPluginFuncs& f = table.funcs;
         CHECK_EQ(size, f.size, what + "size field unchanged");
         CHECK_EQ(6, f.version, what + "version 0.6");
-        const void* entries[] = {browser::address(f.newp),      browser::address(f.destroy),       browser::address(f.setwindow),
-                                 browser::address(f.newstream), browser::address(f.destroystream), browser::address(f.asfile),
-                                 browser::address(f.writeready), browser::address(f.write),        browser::address(f.print)};
+        const void* entries[] = {standin::address(f.newp),      standin::address(f.destroy),       standin::address(f.setwindow),
+                                 standin::address(f.newstream), standin::address(f.destroystream), standin::address(f.asfile),
+                                 standin::address(f.writeready), standin::address(f.write),        standin::address(f.print)};
         for (size_t i = 0; i < std::size(entries); ++i) {
             const uintptr_t at = reinterpret_cast<uintptr_t>(entries[i]);
             CHECK(at >= begin && at < end, what + "entry " + std::to_string(i + 1) + " lies in the DLL");
@@ -128,17 +128,17 @@ void getEntryPoints()
                 CHECK(entries[i] != entries[j], what + "entries " + std::to_string(j + 1) + " and " +
                                                     std::to_string(i + 1) + " differ");
         }
-        CHECK_EQ(static_cast<const void*>(nullptr), browser::address(f.event), what + "entry 10 nulled over the browser's value");
+        CHECK_EQ(static_cast<const void*>(nullptr), standin::address(f.event), what + "entry 10 nulled over the browser's value");
         bool tailUntouched = true;
         for (unsigned char byte : table.tail) tailUntouched = tailUntouched && byte == Untouched;
         CHECK(tailUntouched, what + "nothing written behind entry 10");
     }
-    browser::unloadModule(module);
+    standin::unloadModule(module);
 }
 
 void initializeAndShutdown()
 {
-    browser::Module module;
+    standin::Module module;
     if (!harness::loadModule(module)) return;
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.initialize(nullptr), "null table");
 
@@ -157,7 +157,7 @@ void initializeAndShutdown()
         {0x0006, 0, NPERR_INVALID_FUNCTABLE_ERROR, "empty table"},
     };
     for (const auto& c : cases) {
-        NPNetscapeFuncs host = browser::hostTable();
+        NPNetscapeFuncs host = support::hostTable();
         host.version = c.version;
         host.size = c.size;
         const NPNetscapeFuncs before = host;
@@ -166,7 +166,7 @@ void initializeAndShutdown()
         CHECK_EQ(NPERR_NO_ERROR, module.shutdown(), std::string(c.what) + ": NP_Shutdown");
     }
     CHECK_EQ(NPERR_NO_ERROR, module.shutdown(), "NP_Shutdown again");
-    browser::unloadModule(module);
+    standin::unloadModule(module);
 }
 
 }  // namespace

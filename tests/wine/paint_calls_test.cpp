@@ -3,11 +3,11 @@
 // the lines that lie in the window and for no other, and no font selection
 // beyond the measuring, one per drawn word and the one that puts the
 // device context's font back. Times are the benchmark's business, not this.
-#include "bench/document.h"
+#include "tests/support/benchmark_document.h"
 #include "engine/engine.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
-#include "tools/przhost/benchmark.h"
+#include "standin/benchmark.h"
 
 #include <windows.h>
 
@@ -30,21 +30,21 @@ int wordsIn(const std::string& document)
 
 void callsPerPaint()
 {
-    const std::string document = prz::bench::benchmarkDocument();
+    const std::string document = support::benchmarkDocument();
     const std::string path = harness::writeTempFile("prz-paint-calls.prz", document);
     const int words = wordsIn(document);
     const int step = harness::lineStep("Kavandi", 24);  // an instance without parameters
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     const struct {
         int width, height;
     } windows[] = {{800, 600}, {400, 150}, {250, 700}};
-    HWND frame = browser::createFrame("paint calls", 800, 700);
+    HWND frame = standin::createFrame("paint calls", 800, 700);
     for (const auto& w : windows) {
         const std::string at = std::to_string(w.width) + " x " + std::to_string(w.height) + ": ";
-        const browser::Benchmark b = browser::runBenchmark(plugin, frame, path, w.width, w.height, 3);
+        const standin::Benchmark b = standin::runBenchmark(plugin, frame, path, w.width, w.height, 3);
         if (!CHECK_EQ(std::string(), b.error, at + "benchmark ran")) continue;
-        const browser::PaintCalls& c = b.calls;
+        const standin::PaintCalls& c = b.calls;
         CHECK(b.steady, at + "every paint makes the same calls");
         CHECK_EQ(2, c.charWidths, at + "GetCharWidthA: one table per font");
         CHECK_EQ(1, c.textMetrics, at + "GetTextMetricsA");
@@ -57,7 +57,7 @@ void callsPerPaint()
               at + "SelectObject: " + std::to_string(c.selects) + " for " + std::to_string(c.textOuts) +
                   " words drawn");
     }
-    browser::destroyFrame(frame);
+    standin::destroyFrame(frame);
     harness::stopPlugin(plugin);
 }
 

@@ -77,15 +77,15 @@ struct FaceDC {
 
 // A white 32-bit picture of width × height drawn by `draw` into `dc`.
 template <class Draw>
-browser::Picture drawn(HDC dc, int width, int height, Draw draw)
+standin::Picture drawn(HDC dc, int width, int height, Draw draw)
 {
     uint32_t* bits = nullptr;
-    HBITMAP bitmap = browser::createPixelBitmap(dc, width, height, &bits);
+    HBITMAP bitmap = standin::createPixelBitmap(dc, width, height, &bits);
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, width, height, WHITENESS);
     draw();
     GdiFlush();
-    browser::Picture picture;
+    standin::Picture picture;
     picture.width = width;
     picture.height = height;
     picture.pixels.assign(bits, bits + width * height);
@@ -107,7 +107,7 @@ void everyCodeHasAGlyph()
         FaceDC f(face);
         if (!CHECK_EQ(std::string(face), f.faceName(), std::string(face) + " installed under its face name")) continue;
         const int cell = FontSize * 2;
-        const browser::Picture missingGlyph = drawn(f.dc, cell, cell, [&] {
+        const standin::Picture missingGlyph = drawn(f.dc, cell, cell, [&] {
             const WORD notdef = 0;
             ExtTextOutW(f.dc, 8, 8, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&notdef), 1, nullptr);
         });
@@ -116,7 +116,7 @@ void everyCodeHasAGlyph()
             const char byte = char(code);
             WORD index = 0;
             GetGlyphIndicesA(f.dc, &byte, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
-            const browser::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
+            const standin::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
             return index == 0xFFFF || index == 0 ||
                    (boxVisible && harness::differingPixels(glyph, missingGlyph, RECT{0, 0, cell, cell}) == 0);
         };
@@ -128,7 +128,7 @@ void everyCodeHasAGlyph()
         CHECK_EQ(0, failures, std::string(face) + ": codes without a glyph of their own");
         for (int code : mustInk) {
             const char byte = char(code);
-            const browser::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
+            const standin::Picture glyph = drawn(f.dc, cell, cell, [&] { TextOutA(f.dc, 8, 8, &byte, 1); });
             CHECK(harness::pixelsOtherThan(glyph, 0xFFFFFF, RECT{0, 0, cell, cell}) > 0,
                   std::string(face) + ": code " + std::to_string(code) + " has ink");
         }
@@ -138,7 +138,7 @@ void everyCodeHasAGlyph()
 // What the plug-in should show for a one-word document: the shaped glyphs
 // in the face, their right end 10 pixels from the window's right edge, at
 // y 40.
-browser::Picture expectedPage(const char* face, const std::string& word)
+standin::Picture expectedPage(const char* face, const std::string& word)
 {
     unsigned char shaped[prz::MaxShapedLength];
     prz::shapeWord(reinterpret_cast<const unsigned char*>(word.c_str()), shaped);
@@ -156,7 +156,7 @@ browser::Picture expectedPage(const char* face, const std::string& word)
 
 void wordsThroughTheDll()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     const std::string salam = "\xD3\xE4\xC7\xE5";  // seen lam alef meem
     const std::string ketab = "\xF7\xCA\xC7\xC8";  // keheh teh alef beh
@@ -164,13 +164,13 @@ void wordsThroughTheDll()
     for (int choice = 1; choice <= 4; ++choice) {
         const char* face = prz::persianFaceName(choice);
         harness::Page page(Width, Height);
-        browser::Instance instance;
-        browser::newInstance(plugin, instance, {{"pcfont", std::to_string(choice)}});
-        browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
-        std::vector<browser::Picture> pictures;
+        standin::Instance instance;
+        standin::newInstance(plugin, instance, {{"pcfont", std::to_string(choice)}});
+        standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+        std::vector<standin::Picture> pictures;
         for (const std::string& word : {salam, ketab}) {
-            browser::deliverFile(plugin, instance, harness::writeTempFile("prz-glyphs.prz", word));
-            pictures.push_back(browser::captureClient(page.window));
+            standin::deliverFile(plugin, instance, harness::writeTempFile("prz-glyphs.prz", word));
+            pictures.push_back(standin::captureClient(page.window));
             const std::string what = std::string(face) + ", word " + check::show(word);
             CHECK(harness::pixelsOtherThan(pictures.back(), 0xFFFFFF, textArea) > 50, what + ": drawn");
             CHECK_EQ(0, harness::differingPixels(expectedPage(face, word), pictures.back(), textArea),

@@ -25,7 +25,7 @@ struct PrintedPage {
 
     PrintedPage()
     {
-        bitmap = browser::createPixelBitmap(dc, Width, Height, &pixels);
+        bitmap = standin::createPixelBitmap(dc, Width, Height, &pixels);
         for (int i = 0; i < Width * Height; ++i) pixels[i] = Paper;
         oldBitmap = SelectObject(dc, bitmap);
         oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -45,16 +45,16 @@ struct PrintedPage {
 };
 
 struct Printer {
-    browser::Plugin plugin;
-    browser::Instance instance;
+    standin::Plugin plugin;
+    standin::Instance instance;
     bool ready = harness::startPlugin(plugin) &&
-                 CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
+                 CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
 
     ~Printer()
     {
         NPSavedData* saved = nullptr;
-        if (ready) browser::destroyInstance(plugin, instance, &saved);
-        browser::releaseSaved(plugin, saved);
+        if (ready) standin::destroyInstance(plugin, instance, &saved);
+        support::releaseSaved(saved);
         harness::stopPlugin(plugin);
     }
 };

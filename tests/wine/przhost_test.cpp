@@ -89,9 +89,9 @@ std::string windowOf(const std::string& line)
     return at == std::string::npos ? "" : line.substr(at + 5, line.find(' ', at) - at - 5);
 }
 
-browser::Picture readBmp(const std::string& path)
+standin::Picture readBmp(const std::string& path)
 {
-    browser::Picture picture;
+    standin::Picture picture;
     HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     if (!CHECK(bitmap != nullptr, "Windows reads the screenshot " + path)) return picture;
     BITMAP b{};
@@ -115,9 +115,9 @@ browser::Picture readBmp(const std::string& path)
 }
 
 // The part of a picture at x, y of width × height.
-browser::Picture part(const browser::Picture& picture, int x, int y, int width, int height)
+standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height)
 {
-    browser::Picture cut;
+    standin::Picture cut;
     cut.width = width;
     cut.height = height;
     for (int row = y; row < y + height; ++row)
@@ -173,7 +173,7 @@ void twoEmbeds()
     CHECK_EQ(int(run.log.size()) - 1, logIndex(run, "NP_Shutdown -> 0"), "NP_Shutdown last");
 
     // The screenshot: each embed's area is what that embed alone shows.
-    const browser::Picture shot = readBmp(dir + "two.bmp");
+    const standin::Picture shot = readBmp(dir + "two.bmp");
     CHECK_EQ(std::string("376x374"), std::to_string(shot.width) + "x" + std::to_string(shot.height),
              "the page: both embeds with margins");
     const struct {
@@ -184,8 +184,8 @@ void twoEmbeds()
     for (const auto& a : alone) {
         const std::string single = writeFile("one.html", std::string("<body>") + a.tag + "</body>");
         const Run one = runPrzhost(std::string(a.scroll) + " --screenshot \"" + dir + "one.bmp\" \"" + single + "\"");
-        const browser::Picture embed = part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
-        const browser::Picture inPage = part(shot, a.x, a.y, a.width, a.height);
+        const standin::Picture embed = part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
+        const standin::Picture inPage = part(shot, a.x, a.y, a.width, a.height);
         const std::string what = std::string("embed at y ") + std::to_string(a.y);
         CHECK(harness::pixelsOtherThan(inPage, 0xFFFFFF, RECT{21, 21, a.width, a.height}) > 200,
               what + ": its document is drawn");
@@ -204,7 +204,7 @@ void fullPage()
           "a full-page instance without parameters: " + logLine(run, "NPP_New instance=1 "));
     CHECK(logLine(run, "NPP_SetWindow instance=1 ").find(" x=0 y=0 width=320 height=200 -> 0") != std::string::npos,
           "the whole window: " + logLine(run, "NPP_SetWindow instance=1 "));
-    const browser::Picture shot = readBmp(dir + "lone.bmp");
+    const standin::Picture shot = readBmp(dir + "lone.bmp");
     CHECK_EQ(std::string("320x200"), std::to_string(shot.width) + "x" + std::to_string(shot.height), "screenshot size");
     CHECK(harness::pixelsOtherThan(shot, 0xFFFFFF, RECT{21, 21, 320, 200}) > 200, "the document is drawn");
 }

@@ -252,7 +252,7 @@ const IMAGE_NT_HEADERS32* ntHeaders(HMODULE module)
 // GetProcAddress finds what it finds by name.
 void exportsByNameAndOrdinal()
 {
-    browser::Module module;
+    standin::Module module;
     if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
     const IMAGE_NT_HEADERS32* nt = ntHeaders(module.handle);
@@ -270,9 +270,9 @@ void exportsByNameAndOrdinal()
         WORD ordinal;
         const void* byName;
     } expected[] = {
-        {"NP_GetEntryPoints", 1, browser::address(module.getEntryPoints)},
-        {"NP_Initialize", 2, browser::address(module.initialize)},
-        {"NP_Shutdown", 3, browser::address(module.shutdown)},
+        {"NP_GetEntryPoints", 1, standin::address(module.getEntryPoints)},
+        {"NP_Initialize", 2, standin::address(module.initialize)},
+        {"NP_Shutdown", 3, standin::address(module.shutdown)},
     };
     const DWORD* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     const WORD* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
@@ -282,22 +282,22 @@ void exportsByNameAndOrdinal()
     }
     for (const auto& e : expected) {
         FARPROC byOrdinal = GetProcAddress(module.handle, MAKEINTRESOURCEA(e.ordinal));
-        CHECK_EQ(e.byName, browser::address(byOrdinal),
+        CHECK_EQ(e.byName, standin::address(byOrdinal),
                  std::string("ordinal ") + std::to_string(e.ordinal) + " is " + e.name);
     }
     CHECK(GetProcAddress(module.handle, MAKEINTRESOURCEA(4)) == nullptr, "no ordinal 4");
-    browser::unloadModule(module);
+    standin::unloadModule(module);
 }
 
 // The runtimes are linked in: every DLL the plug-in imports is a system DLL.
 void importsSystemDllsOnly()
 {
-    browser::Module module;
+    standin::Module module;
     if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
     const IMAGE_DATA_DIRECTORY& entry = ntHeaders(module.handle)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!CHECK(entry.VirtualAddress != 0, "an import table")) {
-        browser::unloadModule(module);
+        standin::unloadModule(module);
         return;
     }
     char system[MAX_PATH];
@@ -307,7 +307,7 @@ void importsSystemDllsOnly()
         const std::string path = std::string(system) + "\\" + name;
         CHECK(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, "imported " + name + " is a system DLL");
     }
-    browser::unloadModule(module);
+    standin::unloadModule(module);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-using browser::address;
+using standin::address;
 
 constexpr int Cycles = 1000;
 constexpr int Width = 400;
@@ -111,7 +111,7 @@ Holdings holdings()
         now.userObjects = 0;
         EnumWindows(countProcessWindows, reinterpret_cast<LPARAM>(&now.userObjects));
     }
-    now.hostBlocks = browser::allocatorCounts().live;
+    now.hostBlocks = support::allocatorCounts().live;
     return now;
 }
 
@@ -153,14 +153,14 @@ void scrollAndPaint(HWND window, int& turn, int times)
 // saved data the last instance handed back, which the browser keeps for the
 // next instance of the page.
 struct Browser {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     HWND frame = nullptr;
     std::string documents[4];
     NPSavedData* kept = nullptr;
 
     void releaseKept()
     {
-        browser::releaseSaved(plugin, kept);
+        support::releaseSaved(kept);
         kept = nullptr;
     }
 };
@@ -179,31 +179,31 @@ bool cycle(Browser& b, int n)
 
     NPSavedData* handedIn = savedIn ? b.kept : nullptr;
     if (!savedIn) b.releaseKept();
-    browser::Instance instance;
-    const std::vector<browser::Param> params = {{"pcfont", std::to_string(1 + n % 4)},
+    standin::Instance instance;
+    const std::vector<standin::Param> params = {{"pcfont", std::to_string(1 + n % 4)},
                                                 {"pcsize", std::to_string(14 + n % 20)}};
-    ok = CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(b.plugin, instance, params, NP_EMBED, handedIn),
+    ok = CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(b.plugin, instance, params, NP_EMBED, handedIn),
                   at + "NPP_New") && ok;
-    if (documentFirst) ok = CHECK(browser::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
+    if (documentFirst) ok = CHECK(standin::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
 
-    HWND first = browser::createPluginWindow(b.frame, 0, 0, Width, Height);
-    HWND second = browser::createPluginWindow(b.frame, 0, 0, Width, Height);
+    HWND first = standin::createPluginWindow(b.frame, 0, 0, Width, Height);
+    HWND second = standin::createPluginWindow(b.frame, 0, 0, Width, Height);
     const WNDPROC own = procedureOf(first);
-    ok = CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(b.plugin, instance, first, 0, 0, Width, Height),
+    ok = CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(b.plugin, instance, first, 0, 0, Width, Height),
                   at + "NPP_SetWindow") && ok;
     ok = CHECK(procedureOf(first) != own, at + "first window subclassed") && ok;
-    if (!documentFirst) ok = CHECK(browser::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
+    if (!documentFirst) ok = CHECK(standin::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
     int turn = 3 * n;
     scrollAndPaint(first, turn, 2);
-    if (resized) browser::setWindow(b.plugin, instance, first, 0, 0, Width, Height - 50);
+    if (resized) standin::setWindow(b.plugin, instance, first, 0, 0, Width, Height - 50);
 
-    browser::setWindow(b.plugin, instance, second, 0, 0, Width, Height);
+    standin::setWindow(b.plugin, instance, second, 0, 0, Width, Height);
     ok = CHECK_EQ(address(own), address(procedureOf(first)), at + "replaced window: its procedure back") && ok;
     scrollAndPaint(second, turn, 1);
-    if (takenAway) browser::setWindow(b.plugin, instance, nullptr, 0, 0, Width, Height);
+    if (takenAway) standin::setWindow(b.plugin, instance, nullptr, 0, 0, Width, Height);
 
     NPSavedData* saved = nullptr;
-    ok = CHECK_EQ(NPERR_NO_ERROR, browser::destroyInstance(b.plugin, instance, &saved), at + "NPP_Destroy") && ok;
+    ok = CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(b.plugin, instance, &saved), at + "NPP_Destroy") && ok;
     if (savedIn) {
         ok = CHECK_EQ(address(handedIn), address(saved), at + "the saved data handed in comes back") && ok;
     } else {
@@ -216,7 +216,7 @@ bool cycle(Browser& b, int n)
 
     DestroyWindow(first);  // with the controls the plug-in made on it
     DestroyWindow(second);
-    browser::pumpMessages();
+    standin::pumpMessages();
     return ok;
 }
 
@@ -224,7 +224,7 @@ void thousandCycles()
 {
     Browser b;
     if (!harness::startPlugin(b.plugin)) return;
-    b.frame = browser::createFrame("soak", Width, Height);
+    b.frame = standin::createFrame("soak", Width, Height);
     const WNDPROC frameProc = procedureOf(b.frame);
     b.documents[0] = harness::writeTempFile("prz-soak-full.prz", document(31999));
     b.documents[1] = harness::writeTempFile("prz-soak-over.prz", document(40000));
@@ -251,11 +251,11 @@ void thousandCycles()
                             after.wineTypes.count[type]);
     CHECK_EQ(before.userObjects, after.userObjects, "USER objects of the process");
     CHECK_EQ(before.hostBlocks, after.hostBlocks, "host allocator: blocks outstanding");
-    CHECK_EQ(0, browser::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
+    CHECK_EQ(0, support::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
     CHECK_EQ(address(frameProc), address(procedureOf(b.frame)), "the page frame's procedure");
     std::printf("GDI objects %lu, USER objects %lu, host blocks %d\n", after.gdiObjects, after.userObjects,
                 after.hostBlocks);
-    browser::destroyFrame(b.frame);
+    standin::destroyFrame(b.frame);
     harness::stopPlugin(b.plugin);
 }
 

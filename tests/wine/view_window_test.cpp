@@ -12,7 +12,7 @@
 
 namespace {
 
-using browser::address;
+using standin::address;
 
 constexpr int Width = 400;
 constexpr int Height = 300;
@@ -55,7 +55,7 @@ void useBrowserProc(HWND window)
     received.clear();
 }
 
-bool insidePlugin(const browser::Plugin& plugin, WNDPROC procedure)
+bool insidePlugin(const standin::Plugin& plugin, WNDPROC procedure)
 {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -145,15 +145,15 @@ std::string lines(int count)
 // controls and the window's place are what Windows reports.
 void attachAndGiveBack()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height, 30, 40);
     useBrowserProc(page.window);
-    browser::Instance instance;
-    CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
+    standin::Instance instance;
+    CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
     CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "before NPP_SetWindow: the browser's procedure");
 
-    CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 30, 40, Width, Height),
+    CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 30, 40, Width, Height),
              "NPP_SetWindow");
     const WNDPROC subclassed = procedureOf(page.window);
     CHECK(subclassed != &browserProc && insidePlugin(plugin, subclassed), "the plug-in's procedure is in place");
@@ -164,7 +164,7 @@ void attachAndGiveBack()
     CHECK(reached(WM_ERASEBKGND), "the background erase is passed on");
 
     // The same window, a new size: no further controls, the bar follows.
-    CHECK_EQ(NPERR_NO_ERROR, browser::setWindow(plugin, instance, page.window, 30, 40, Width, Height - 100),
+    CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 30, 40, Width, Height - 100),
              "NPP_SetWindow, smaller");
     checkControls(page.window, Height - 100, "resized");
     CHECK_EQ(address(subclassed), address(procedureOf(page.window)), "still subclassed once");
@@ -178,27 +178,27 @@ void attachAndGiveBack()
 // one gets a set of its own; a window taken away is given back too.
 void replaceAndTakeAway()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page first(Width, Height), second(Width, Height);
     useBrowserProc(first.window);
     useBrowserProc(second.window);
-    browser::Instance instance;
-    CHECK_EQ(NPERR_NO_ERROR, browser::newInstance(plugin, instance), "NPP_New");
-    browser::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
-    browser::setWindow(plugin, instance, second.window, 0, 0, Width, Height);
+    standin::Instance instance;
+    CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
+    standin::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
+    standin::setWindow(plugin, instance, second.window, 0, 0, Width, Height);
     CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "replaced window: its procedure back");
     CHECK(insidePlugin(plugin, procedureOf(second.window)), "new window subclassed");
     checkControls(first.window, Height, "replaced window");
     checkControls(second.window, Height, "new window");
 
-    browser::setWindow(plugin, instance, nullptr, 0, 0, Width, Height);
+    standin::setWindow(plugin, instance, nullptr, 0, 0, Width, Height);
     CHECK_EQ(address(&browserProc), address(procedureOf(second.window)), "window taken away: its procedure back");
     received.clear();
     SendMessageA(second.window, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), 0);
     CHECK(reached(WM_COMMAND), "a window taken away is the browser's alone");
 
-    browser::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
+    standin::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
     CHECK(insidePlugin(plugin, procedureOf(first.window)), "a window given again is subclassed again");
     CHECK_EQ(8u, children(first.window).size(), "and gets a second set of controls");
     harness::endInstance(plugin, instance);
@@ -210,13 +210,13 @@ void replaceAndTakeAway()
 // parameters and result unchanged; the focus goes to the scroll bar.
 void messagesPassedOn()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height);
     useBrowserProc(page.window);
-    browser::Instance instance;
-    browser::newInstance(plugin, instance);
-    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    standin::Instance instance;
+    standin::newInstance(plugin, instance);
+    standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
     HWND bar = scrollBarOf(page.window);
 
     const struct {
@@ -257,13 +257,13 @@ void messagesPassedOn()
 // 60 one-word lines, so the layout ends at 40 + 60 line steps.
 void scrollCodes()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height);
-    browser::Instance instance;
-    browser::newInstance(plugin, instance);
-    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
-    browser::deliverFile(plugin, instance, harness::writeTempFile("prz-scroll.prz", lines(60)));
+    standin::Instance instance;
+    standin::newInstance(plugin, instance);
+    standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    standin::deliverFile(plugin, instance, harness::writeTempFile("prz-scroll.prz", lines(60)));
     HWND bar = scrollBarOf(page.window);
     int low = -1, high = -1;
     GetScrollRange(bar, SB_CTL, &low, &high);
@@ -311,28 +311,28 @@ void scrollCodes()
 // is blank, a loaded one is not, and a scroll moves it.
 void textOnThePixels()
 {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height);
-    browser::Instance instance;
-    browser::newInstance(plugin, instance);
-    browser::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    standin::Instance instance;
+    standin::newInstance(plugin, instance);
+    standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
     const RECT textArea{21, 21, Width, Height};
-    const browser::Picture empty = browser::captureClient(page.window);
+    const standin::Picture empty = standin::captureClient(page.window);
     CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
 
-    browser::deliverFile(plugin, instance, harness::writeTempFile("prz-pixels.prz", lines(40)));
-    const browser::Picture loaded = browser::captureClient(page.window);
+    standin::deliverFile(plugin, instance, harness::writeTempFile("prz-pixels.prz", lines(40)));
+    const standin::Picture loaded = standin::captureClient(page.window);
     CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
     CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),
              "nothing above the first line's top (y 40)");
 
     HWND bar = scrollBarOf(page.window);
     SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
-    const browser::Picture scrolled = browser::captureClient(page.window);
+    const standin::Picture scrolled = standin::captureClient(page.window);
     CHECK(harness::differingPixels(loaded, scrolled, textArea) > 200, "a scroll moves the text");
     SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
-    CHECK_EQ(0, harness::differingPixels(loaded, browser::captureClient(page.window), textArea),
+    CHECK_EQ(0, harness::differingPixels(loaded, standin::captureClient(page.window), textArea),
              "back at the top the page is as first painted");
 
     harness::endInstance(plugin, instance);

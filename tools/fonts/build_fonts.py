@@ -66,7 +66,7 @@ def _license_text(face):
 
 
 def _inputs(face, glyph_table_tool):
-    generator = [*HERE.glob("*.py"), HERE.parent / "prz_encoding.py"]
+    generator = [*HERE.glob("*.py"), HERE.parent / "convert" / "prz_encoding.py"]
     return [Path(glyph_table_tool), Path(face.source), Path(LATIN),
             *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 

@@ -2,7 +2,7 @@
 
 The plan follows from the glyph-form table (printed by prz-glyph-table, so
 the table lives once, in engine/glyph_forms.cpp), the shaper's merged codes
-and the letter each document byte stands for (tools/prz_encoding.py).
+and the letter each document byte stands for (tools/convert/prz_encoding.py).
 """
 
 import subprocess
@@ -11,7 +11,7 @@ import unicodedata
 from dataclasses import dataclass
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "convert"))
 import prz_encoding  # noqa: E402
 
 MEMBERS = ("init", "isol", "medi", "fina")  # the table tool's column order

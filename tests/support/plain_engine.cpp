@@ -1,5 +1,5 @@
 // The plain tokenizer and shaper: see plain_engine.h.
-#include "tests/fuzz/plain_engine.h"
+#include "tests/support/plain_engine.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // przhost's reading of a page: which tags count, their attributes as written
 // and in order, where their documents lie and how big they are; and what a
 // DLL's registration entries claim.
-#include "tools/przhost/page.h"
-#include "tools/przhost/registration.h"
+#include "standin/page.h"
+#include "standin/registration.h"
 
 #include <gtest/gtest.h>
 
-namespace browser {
+namespace standin {
 
 bool operator==(const Param& a, const Param& b)
 {
@@ -158,4 +158,4 @@ TEST(RegistrationTest, TypesAndTheirExtensions)
 }
 
 }  // namespace
-}  // namespace browser
+}  // namespace standin

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace browser {
+namespace standin {
 
 // What the frame tells its owner. `closing` runs when the user closes the
 // frame, before any window goes, so that instances are destroyed while their
@@ -32,4 +32,4 @@ void pumpMessages();
 // Dispatches messages until the loop ends; its exit code.
 int serveMessages();
 
-}  // namespace browser
+}  // namespace standin

@@ -1,10 +1,10 @@
-#include "tools/przhost/page.h"
+#include "standin/page.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-namespace browser {
+namespace standin {
 namespace {
 
 bool isSpace(char c)
@@ -264,4 +264,4 @@ int lengthValue(const std::string* value, int whole, int fallback)
     return int(std::min(pixels, 8192L));
 }
 
-}  // namespace browser
+}  // namespace standin

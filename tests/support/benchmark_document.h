@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace prz::bench {
+namespace support {
 
 constexpr size_t DocumentBytes = 31999;  // the most a document holds
 
@@ -18,4 +18,4 @@ std::string benchmarkDocument();
 // word separator as a space).
 std::vector<std::u32string> unicodeLines(const std::string& document);
 
-}  // namespace prz::bench
+}  // namespace support

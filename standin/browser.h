@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/npapi.h"
-#include "tools/przhost/param.h"
+#include "standin/param.h"
 
 #include <windows.h>
 
@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace browser {
+namespace standin {
 
 // Where every call into the plug-in is written, one line each (przhost's
 // --log); null writes nothing.
 extern std::FILE* callLog;
 // Writes one line to callLog, printf-style.
 void logCall(const char* format, ...);
-// Quoted as in C: \" and \\, bytes outside printable ASCII as \xHH, so that a
-// call or a value stays on one line whatever it holds.
-std::string quoted(const std::string& text);
-
 // A function's address, to compare and print.
 template <class F>
 const void* address(F function)
@@ -45,21 +41,6 @@ struct Module {
 // exports; otherwise what failed, and nothing stays loaded.
 std::string loadModule(Module& module, const std::string& path);
 void unloadModule(Module& module);
-
-// The host's allocator: every block it hands out is counted until it comes
-// back. Freeing a block it never handed out counts as a foreign free.
-struct AllocatorCounts {
-    int allocations;
-    int frees;
-    int live;
-    int foreignFrees;
-};
-AllocatorCounts allocatorCounts();
-void resetAllocator();  // forgets the counts (live blocks stay allocated)
-
-// The host table of a 0.6 browser: 52 bytes, version 0.6, entries 9 and 10
-// the counting allocator, every other service null.
-NPNetscapeFuncs hostTable();
 
 // A plug-in started the way browsers start one. It holds the tables the DLL
 // keeps pointers to: do not copy or move it.
@@ -99,9 +80,8 @@ NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>
                     uint16_t mode = NP_EMBED, NPSavedData* saved = nullptr, const std::string& type = "plugin/prz");
 
 // NPP_Destroy; what the plug-in hands back lands in `saved` and is the
-// browser's to release (releaseSaved).
+// browser's to release (support::releaseSaved).
 NPError destroyInstance(Plugin& plugin, Instance& instance, NPSavedData** saved);
-void releaseSaved(Plugin& plugin, NPSavedData* saved);
 
 // NPP_SetWindow with the instance's own record, updated in place as browsers
 // do: `hwnd` at x, y of its parent, width × height, clipped to itself. A
@@ -124,4 +104,4 @@ struct Delivery {
 Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path,
                      const std::string& type = "plugin/prz");
 
-}  // namespace browser
+}  // namespace standin

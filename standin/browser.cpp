@@ -1,4 +1,7 @@
-#include "tools/przhost/browser.h"
+#include "standin/browser.h"
+
+#include "tests/support/counting_allocator.h"
+#include "tests/support/quoted.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -7,25 +10,7 @@
 #include <iterator>
 #include <set>
 
-namespace browser {
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
-}
+namespace standin {
 
 std::FILE* callLog = nullptr;
 
@@ -75,61 +60,13 @@ void unloadModule(Module& module)
     module = Module{};
 }
 
-namespace {
-
-std::set<void*> liveBlocks;
-AllocatorCounts counts{};
-
-void* countingAlloc(uint32_t size)
-{
-    void* block = std::malloc(size ? size : 1);
-    if (!block) return nullptr;
-    liveBlocks.insert(block);
-    ++counts.allocations;
-    return block;
-}
-
-void countingFree(void* block)
-{
-    ++counts.frees;
-    if (liveBlocks.erase(block) == 0) {
-        ++counts.foreignFrees;  // never ours: leave it alone
-        return;
-    }
-    std::free(block);
-}
-
-}  // namespace
-
-AllocatorCounts allocatorCounts()
-{
-    AllocatorCounts now = counts;
-    now.live = int(liveBlocks.size());
-    return now;
-}
-
-void resetAllocator()
-{
-    counts = AllocatorCounts{};
-}
-
-NPNetscapeFuncs hostTable()
-{
-    NPNetscapeFuncs host{};
-    host.size = sizeof host;
-    host.version = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;
-    host.memalloc = countingAlloc;
-    host.memfree = countingFree;
-    return host;
-}
-
 std::string startPlugin(Plugin& plugin, const std::string& path)
 {
     const std::string failed = loadModule(plugin.module, path);
     if (!failed.empty()) return failed;
     plugin.funcs = NPPluginFuncs{};
     plugin.funcs.size = sizeof plugin.funcs;
-    plugin.host = hostTable();
+    plugin.host = support::hostTable();
     NPError result = plugin.module.getEntryPoints(&plugin.funcs);
     logCall("NP_GetEntryPoints size=%u -> %d version=0x%04X", plugin.funcs.size, result, plugin.funcs.version);
     if (result == NPERR_NO_ERROR) {
@@ -164,12 +101,12 @@ NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>
     for (Param& p : instance.params) {
         instance.names.push_back(&p.name[0]);
         instance.values.push_back(&p.value[0]);
-        listed += " " + quoted(p.name) + "=" + quoted(p.value);
+        listed += " " + support::quoted(p.name) + "=" + support::quoted(p.value);
     }
     std::string mimeType = type;
     const NPError result = plugin.funcs.newp(&mimeType[0], &instance.npp, mode, int16_t(instance.names.size()),
                                              instance.names.data(), instance.values.data(), saved);
-    logCall("NPP_New instance=%d type=%s mode=%s argc=%d%s -> %d", instance.number, quoted(type).c_str(),
+    logCall("NPP_New instance=%d type=%s mode=%s argc=%d%s -> %d", instance.number, support::quoted(type).c_str(),
             mode == NP_FULL ? "NP_FULL" : mode == NP_EMBED ? "NP_EMBED" : "?", int(instance.names.size()),
             listed.c_str(), result);
     return result;
@@ -181,13 +118,6 @@ NPError destroyInstance(Plugin& plugin, Instance& instance, NPSavedData** saved)
     const NPSavedData* handed = saved ? *saved : nullptr;
     logCall("NPP_Destroy instance=%d -> %d saved=%ld", instance.number, result, handed ? long(handed->len) : -1L);
     return result;
-}
-
-void releaseSaved(Plugin& plugin, NPSavedData* saved)
-{
-    if (!saved) return;
-    if (saved->buf) plugin.host.memfree(saved->buf);
-    plugin.host.memfree(saved);
 }
 
 NPError setWindow(Plugin& plugin, Instance& instance, HWND hwnd, int x, int y, int width, int height)
@@ -222,7 +152,7 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
     std::string mimeType = type;
     delivery.opened = plugin.funcs.newstream(&instance.npp, &mimeType[0], &stream, false, &delivery.type);
     logCall("NPP_NewStream instance=%d type=%s url=%s end=%u -> %d stype=%u", instance.number,
-            quoted(type).c_str(), quoted(url).c_str(), stream.end, delivery.opened, delivery.type);
+            support::quoted(type).c_str(), support::quoted(url).c_str(), stream.end, delivery.opened, delivery.type);
     if (delivery.opened != NPERR_NO_ERROR) return delivery;
 
     // Browsers push the data for NP_ASFILE as well, in pieces the plug-in is ready for.
@@ -240,11 +170,11 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
     }
     if (delivery.type == NP_ASFILE || delivery.type == NP_ASFILEONLY) {
         plugin.funcs.asfile(&instance.npp, &stream, path.c_str());
-        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, quoted(path).c_str());
+        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(path).c_str());
     }
     delivery.closed = plugin.funcs.destroystream(&instance.npp, &stream, NPERR_NO_ERROR);
     logCall("NPP_DestroyStream instance=%d reason=0 -> %d", instance.number, delivery.closed);
     return delivery;
 }
 
-}  // namespace browser
+}  // namespace standin

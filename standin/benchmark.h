@@ -4,11 +4,11 @@
 // routing the DLL's imports of those calls through counting stand-ins.
 #pragma once
 
-#include "tools/przhost/browser.h"
+#include "standin/browser.h"
 
 #include <string>
 
-namespace browser {
+namespace standin {
 
 // The plug-in's GDI calls in one paint.
 struct PaintCalls {
@@ -39,7 +39,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
 
 // przhost --bench: starts the plug-in at `pluginPath`, runs the benchmark on
 // `document` (empty: the 31999-byte document of the native benchmarks,
-// bench/document.h) and prints the figures; przhost's exit status.
+// tests/support/benchmark_document.h) and prints the figures; przhost's exit status.
 int benchmarkMain(const std::string& pluginPath, const std::string& document, int width, int height, int paints);
 
-}  // namespace browser
+}  // namespace standin

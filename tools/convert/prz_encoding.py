@@ -3,7 +3,7 @@ conversion between Unicode text and documents.
 
 `BYTES` is the one table that says which Unicode text a document byte stands
 for. The font generator (tools/fonts) draws each byte's letter from it, and
-the converter (tools/prz-convert) reads and writes documents with it.
+the converter (tools/prz-convert, tools/convert/prz_convert.py) reads and writes documents with it.
 
 How the plug-in shows a document, and so how text is written:
   - bytes below 0x80 are Latin words, drawn left to right with "Arial";

@@ -1,9 +1,9 @@
-#include "tools/przhost/registration.h"
+#include "standin/registration.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace browser {
+namespace standin {
 namespace {
 
 std::string lower(std::string text)
@@ -81,4 +81,4 @@ std::string describe(const Registration& registration)
     return text.empty() ? "nothing" : text;
 }
 
-}  // namespace browser
+}  // namespace standin

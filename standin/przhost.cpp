@@ -1,12 +1,13 @@
 // przhost: a viewer host that behaves as a browser towards the plug-in. It
 // shows the <embed> tags of an HTML page one below another, or a lone
 // document as a full-page instance, through the plug-in DLL.
-#include "tools/przhost/benchmark.h"
-#include "tools/przhost/browser.h"
-#include "tools/przhost/capture.h"
-#include "tools/przhost/page.h"
-#include "tools/przhost/page_window.h"
-#include "tools/przhost/registration.h"
+#include "standin/benchmark.h"
+#include "standin/browser.h"
+#include "standin/capture.h"
+#include "standin/page.h"
+#include "standin/page_window.h"
+#include "standin/registration.h"
+#include "tests/support/counting_allocator.h"
 
 #include <windows.h>
 
@@ -189,17 +190,17 @@ bool readText(const std::string& path, std::string& text)
 // One <embed> (or the lone document) as the host shows it.
 struct Embed {
     std::string type;                  // the MIME type it is handed to the plug-in as
-    std::vector<browser::Param> params;
+    std::vector<standin::Param> params;
     std::string file;                  // the document, a local path; empty: none
     RECT box{};                        // in the frame's client area
     HWND window = nullptr;
-    browser::Instance instance;
+    standin::Instance instance;
     bool created = false;              // NPP_New succeeded
 };
 
 // The embeds of a page, with their types and places; a refusal in `error`.
-std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const browser::Page& page,
-                                               const browser::Registration& plugin, const std::string& pluginName,
+std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const standin::Page& page,
+                                               const standin::Registration& plugin, const std::string& pluginName,
                                                const Options& options, std::string& error)
 {
     std::vector<std::unique_ptr<Embed>> embeds;
@@ -209,25 +210,25 @@ std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, cons
     }
     int y = Margin;
     for (size_t i = 0; i < page.embeds.size(); ++i) {
-        const browser::EmbedTag& tag = page.embeds[i];
+        const standin::EmbedTag& tag = page.embeds[i];
         const std::string where = pagePath + ":" + std::to_string(tag.line) + ": <embed> " + std::to_string(i + 1);
-        const std::string* type = browser::attribute(tag, "type");
-        const std::string* src = browser::attribute(tag, "src");
+        const std::string* type = standin::attribute(tag, "type");
+        const std::string* src = standin::attribute(tag, "src");
         auto embed = std::make_unique<Embed>();
         if (type && !type->empty()) {
-            if (!browser::claimsType(plugin, *type)) {
+            if (!standin::claimsType(plugin, *type)) {
                 error = where + " has type \"" + *type + "\", which " + pluginName + " does not claim (it claims " +
-                        browser::describe(plugin) + ")";
+                        standin::describe(plugin) + ")";
                 return {};
             }
             embed->type = *type;
         } else if (src && !src->empty()) {
-            const std::string extension = browser::sourceExtension(*src);
-            embed->type = browser::typeForExtension(plugin, extension);
+            const std::string extension = standin::sourceExtension(*src);
+            embed->type = standin::typeForExtension(plugin, extension);
             if (embed->type.empty()) {
                 error = where + " has src \"" + *src + "\", whose extension " +
                         (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName +
-                        " does not claim (it claims " + browser::describe(plugin) + ")";
+                        " does not claim (it claims " + standin::describe(plugin) + ")";
                 return {};
             }
         } else {
@@ -236,12 +237,12 @@ std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, cons
         }
         if (src && !src->empty()) {
             std::string why;
-            embed->file = browser::localPath(folderOf(pagePath), *src, why);
+            embed->file = standin::localPath(folderOf(pagePath), *src, why);
             if (embed->file.empty()) warn(where + ": " + why + "; the instance gets no document");
         }
         embed->params = tag.attributes;
-        const int width = browser::lengthValue(browser::attribute(tag, "width"), options.width, DefaultWidth);
-        const int height = browser::lengthValue(browser::attribute(tag, "height"), options.height, DefaultHeight);
+        const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
+        const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
         embed->box = RECT{Margin, y, Margin + width, y + height};
         y += height + Margin;
         embeds.push_back(std::move(embed));
@@ -251,7 +252,7 @@ std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, cons
 
 // The window, its instances and the plug-in, as one page view.
 struct Host {
-    browser::Plugin plugin;
+    standin::Plugin plugin;
     std::vector<std::unique_ptr<Embed>> embeds;
     uint16_t mode = NP_EMBED;
     HWND frame = nullptr;
@@ -261,16 +262,16 @@ struct Host {
     {
         open = true;
         for (auto& e : embeds) {
-            e->created = browser::newInstance(plugin, e->instance, e->params, mode, nullptr, e->type) == NPERR_NO_ERROR;
+            e->created = standin::newInstance(plugin, e->instance, e->params, mode, nullptr, e->type) == NPERR_NO_ERROR;
             if (!e->created) {
                 warn("NPP_New refused instance " + std::to_string(e->instance.number));
                 continue;
             }
             const RECT& b = e->box;
-            e->window = browser::createPluginWindow(frame, b.left, b.top, b.right - b.left, b.bottom - b.top);
-            browser::setWindow(plugin, e->instance, e->window, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            e->window = standin::createPluginWindow(frame, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            standin::setWindow(plugin, e->instance, e->window, b.left, b.top, b.right - b.left, b.bottom - b.top);
             if (e->file.empty()) continue;
-            if (!browser::deliverFile(plugin, e->instance, e->file, e->type).read)
+            if (!standin::deliverFile(plugin, e->instance, e->file, e->type).read)
                 warn("cannot read " + e->file + "; instance " + std::to_string(e->instance.number) +
                      " gets no document");
         }
@@ -284,7 +285,7 @@ struct Host {
             if (!e->window) continue;
             e->box = RECT{0, 0, width, height};
             MoveWindow(e->window, 0, 0, width, height, TRUE);
-            browser::setWindow(plugin, e->instance, e->window, 0, 0, width, height);
+            standin::setWindow(plugin, e->instance, e->window, 0, 0, width, height);
         }
     }
 
@@ -299,8 +300,8 @@ struct Host {
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
             }
-            if (s.lines > 0) browser::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, s.lines);
-            browser::pumpMessages();
+            if (s.lines > 0) standin::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, s.lines);
+            standin::pumpMessages();
         }
     }
 
@@ -313,8 +314,8 @@ struct Host {
         for (auto& e : embeds) {
             if (!e->created) continue;
             NPSavedData* saved = nullptr;
-            browser::destroyInstance(plugin, e->instance, &saved);
-            browser::releaseSaved(plugin, saved);
+            standin::destroyInstance(plugin, e->instance, &saved);
+            support::releaseSaved(saved);
         }
     }
 };
@@ -328,27 +329,27 @@ int main(int argc, char** argv)
 
     const std::string pluginPath = fullPath(options.plugin.empty() ? besideThisProgram("npprz32.dll") : options.plugin);
     if (options.bench)
-        return browser::benchmarkMain(pluginPath, options.document.empty() ? "" : fullPath(options.document),
+        return standin::benchmarkMain(pluginPath, options.document.empty() ? "" : fullPath(options.document),
                                       options.width, options.height, options.paints);
     const std::string pluginName = pluginPath.substr(pluginPath.find_last_of("\\/") + 1);
-    browser::Registration registration;
-    if (const std::string failed = browser::readRegistration(pluginPath, registration); !failed.empty())
+    standin::Registration registration;
+    if (const std::string failed = standin::readRegistration(pluginPath, registration); !failed.empty())
         return refuse(failed);
 
     if (!options.log.empty()) {
-        browser::callLog = options.log == "-" ? stdout : std::fopen(options.log.c_str(), "w");
-        if (!browser::callLog) return refuse("cannot write " + options.log);
+        standin::callLog = options.log == "-" ? stdout : std::fopen(options.log.c_str(), "w");
+        if (!standin::callLog) return refuse("cannot write " + options.log);
     }
 
     Host host;
     const std::string document = fullPath(options.document);
-    const std::string extension = browser::sourceExtension(document);
+    const std::string extension = standin::sourceExtension(document);
     std::string title = document.substr(document.find_last_of("\\/") + 1);
     int width = options.width, height = options.height;
     if (extension == "html" || extension == "htm") {
         std::string html;
         if (!readText(document, html)) return refuse("cannot read " + document);
-        const browser::Page page = browser::parsePage(html);
+        const standin::Page page = standin::parsePage(html);
         std::string error;
         host.embeds = pageEmbeds(document, page, registration, pluginName, options, error);
         if (host.embeds.empty()) return refuse(error);
@@ -360,24 +361,24 @@ int main(int argc, char** argv)
         }
     } else {
         auto embed = std::make_unique<Embed>();
-        embed->type = browser::typeForExtension(registration, extension);
+        embed->type = standin::typeForExtension(registration, extension);
         if (embed->type.empty())
             return refuse(options.document + ": " + pluginName + " does not claim the extension " +
                           (extension.empty() ? std::string("(none)") : "." + extension) + " (it claims " +
-                          browser::describe(registration) + "); give a document of that type or an HTML page");
+                          standin::describe(registration) + "); give a document of that type or an HTML page");
         embed->file = document;
         embed->box = RECT{0, 0, width, height};
         host.embeds.push_back(std::move(embed));
         host.mode = NP_FULL;
     }
 
-    if (const std::string failed = browser::startPlugin(host.plugin, pluginPath); !failed.empty())
+    if (const std::string failed = standin::startPlugin(host.plugin, pluginPath); !failed.empty())
         return refuse(failed);
 
-    browser::FrameHooks hooks;
+    standin::FrameHooks hooks;
     hooks.closing = [&host] { host.close(); };
     hooks.resized = [&host](int w, int h) { host.resized(w, h); };
-    host.frame = browser::createFrame(title + " - przhost", width, height, &hooks);
+    host.frame = standin::createFrame(title + " - przhost", width, height, &hooks);
     if (!host.frame) return refuse("cannot create the window");
     host.show();
     for (const Scroll& s : options.scrolls) {
@@ -387,8 +388,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     if (!options.screenshot.empty()) {
-        const browser::Picture picture = browser::captureClient(host.frame);
-        if (browser::writeBmp(options.screenshot, picture)) {
+        const standin::Picture picture = standin::captureClient(host.frame);
+        if (standin::writeBmp(options.screenshot, picture)) {
             std::printf("przhost: wrote %s (%d x %d)\n", options.screenshot.c_str(), picture.width, picture.height);
         } else {
             status = refuse("cannot write " + options.screenshot);
@@ -396,9 +397,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         PostMessageA(host.frame, WM_CLOSE, 0, 0);
     }
-    browser::serveMessages();
+    standin::serveMessages();
     host.close();  // if the loop ended some other way
-    browser::stopPlugin(host.plugin);
-    if (browser::callLog && browser::callLog != stdout) std::fclose(browser::callLog);
+    standin::stopPlugin(host.plugin);
+    if (standin::callLog && standin::callLog != stdout) std::fclose(standin::callLog);
     return status;
 }

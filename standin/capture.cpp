@@ -1,10 +1,10 @@
-#include "tools/przhost/capture.h"
+#include "standin/capture.h"
 
-#include "tools/przhost/page_window.h"
+#include "standin/page_window.h"
 
 #include <cstdio>
 
-namespace browser {
+namespace standin {
 
 HBITMAP createPixelBitmap(HDC dc, int width, int height, uint32_t** pixels)
 {
@@ -83,4 +83,4 @@ bool writeBmp(const std::string& path, const Picture& picture)
     return std::fclose(out) == 0 && written;
 }
 
-}  // namespace browser
+}  // namespace standin

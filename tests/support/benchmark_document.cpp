@@ -1,8 +1,8 @@
-#include "bench/document.h"
+#include "tests/support/benchmark_document.h"
 
 #include <cstdint>
 
-namespace prz::bench {
+namespace support {
 namespace {
 
 // Document bytes and the letters they stand for; bytes below 0x80 are ASCII.
@@ -120,4 +120,4 @@ std::vector<std::u32string> unicodeLines(const std::string& document)
     return lines;
 }
 
-}  // namespace prz::bench
+}  // namespace support

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace browser {
+namespace standin {
 
 struct Picture {
     int width = 0;
@@ -29,4 +29,4 @@ Picture captureClient(HWND window);
 // A 24-bit BMP file; false if it could not be written.
 bool writeBmp(const std::string& path, const Picture& picture);
 
-}  // namespace browser
+}  // namespace standin

@@ -3,12 +3,12 @@
 // embed goes on the page. Plain text work, no platform calls.
 #pragma once
 
-#include "tools/przhost/param.h"
+#include "standin/param.h"
 
 #include <string>
 #include <vector>
 
-namespace browser {
+namespace standin {
 
 struct EmbedTag {
     std::vector<Param> attributes;  // as written, in their order, duplicates kept
@@ -41,4 +41,4 @@ std::string localPath(const std::string& pageFolder, const std::string& src, std
 // `whole` ("50%"); `fallback` when missing or not a number.
 int lengthValue(const std::string* value, int whole, int fallback);
 
-}  // namespace browser
+}  // namespace standin

@@ -1,12 +1,12 @@
 // readRegistration: the version resource read with Windows' own calls, as
 // browsers read it, without loading the DLL.
-#include "tools/przhost/registration.h"
+#include "standin/registration.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-namespace browser {
+namespace standin {
 namespace {
 
 std::string entry(const std::vector<BYTE>& data, const std::string& block, const char* key)
@@ -46,4 +46,4 @@ std::string readRegistration(const std::string& dllPath, Registration& registrat
     return "";
 }
 
-}  // namespace browser
+}  // namespace standin

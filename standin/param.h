@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace browser {
+namespace standin {
 
 struct Param {
     std::string name;
     std::string value;
 };
 
-}  // namespace browser
+}  // namespace standin

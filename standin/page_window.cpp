@@ -1,6 +1,6 @@
-#include "tools/przhost/page_window.h"
+#include "standin/page_window.h"
 
-namespace browser {
+namespace standin {
 namespace {
 
 const char FrameClass[] = "PrzHostFrame";
@@ -102,4 +102,4 @@ int serveMessages()
     return int(msg.wParam);
 }
 
-}  // namespace browser
+}  // namespace standin

@@ -1,7 +1,8 @@
-#include "tools/przhost/benchmark.h"
+#include "standin/benchmark.h"
 
-#include "bench/document.h"
-#include "tools/przhost/page_window.h"
+#include "tests/support/benchmark_document.h"
+#include "standin/page_window.h"
+#include "tests/support/counting_allocator.h"
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-namespace browser {
+namespace standin {
 namespace {
 
 // The slot of `module`'s import address table through which it calls
@@ -226,7 +227,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
         result.error = "cannot read " + path;
     NPSavedData* saved = nullptr;
     destroyInstance(plugin, instance, &saved);
-    releaseSaved(plugin, saved);
+    support::releaseSaved(saved);
     DestroyWindow(window);
     pumpMessages();
     return result;
@@ -241,7 +242,7 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
         GetTempPathA(MAX_PATH, folder);
         path = std::string(folder) + "przhost-bench.prz";
         name = "the benchmark document";
-        const std::string bytes = prz::bench::benchmarkDocument();
+        const std::string bytes = support::benchmarkDocument();
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     }
     const long long bytes = static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
@@ -277,4 +278,4 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
     return 0;
 }
 
-}  // namespace browser
+}  // namespace standin

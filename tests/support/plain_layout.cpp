@@ -1,8 +1,8 @@
 // The plain layout: see plain_layout.h. Every sum in 64 bits, so that the
 // painter's 32-bit arithmetic is held against exact values.
-#include "tests/fuzz/plain_layout.h"
+#include "tests/support/plain_layout.h"
 
-#include "tests/fuzz/plain_engine.h"
+#include "tests/support/plain_engine.h"
 
 #include <cstring>
 

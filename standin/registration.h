@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace browser {
+namespace standin {
 
 struct Registration {
     std::vector<std::string> types;                   // lower case
@@ -30,4 +30,4 @@ std::string typeForExtension(const Registration& registration, const std::string
 // "plugin/prz" (extension prz), for messages.
 std::string describe(const Registration& registration);
 
-}  // namespace browser
+}  // namespace standin
