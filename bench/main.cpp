@@ -33,14 +33,17 @@ using namespace support;
 constexpr int Repetitions = 10;
 const char* const persianFontFile = "/usr/share/fonts/truetype/farsiweb/nazli.ttf";
 
-// The targets for a whole paint of the document.
+// The targets for a whole paint of the document (a first paint, also of the
+// densest document), and for a paint of a page laid out already.
 constexpr double MostTimesFloor = 10;
 constexpr double LeastTimesFasterThanFribidi = 15;
+constexpr double LaidOutMostTimesFloor = 1;
 
 std::vector<Pass> makePasses(const std::string& document)
 {
     const std::vector<std::u32string> lines = unicodeLines(document);
-    return {floorPass(document), tokenizeShapePass(document), paintPass(document), fribidiPass(lines),
+    return {floorPass(document),        tokenizeShapePass(document), paintPass(document),
+            laidOutPaintPass(document), densePaintPass(denseDocument()), fribidiPass(lines),
             harfbuzzPass(lines, persianFontFile)};
 }
 
@@ -99,13 +102,13 @@ void printTable(const std::vector<Pass>& passes, const FigureReporter& figures,
     if (counts.count("paintPage")) printWhereTheTimeGoes(counts.at("paintPage"), words);
 
     std::printf("\n%zu document bytes, %d words; times are the best single run of each\n", DocumentBytes, words);
-    std::printf("%-15s %10s %8s %7s %8s %8s %9s", "figure", "time", "MB/s", "allocs", "x floor", "FriBidi/",
+    std::printf("%-18s %10s %8s %7s %8s %8s %9s", "figure", "time", "MB/s", "allocs", "x floor", "FriBidi/",
                 "HarfBuzz/");
     if (counted) std::printf(" %12s %8s %11s %7s", "instructions", "x floor", "mispredicts", "/word");
     std::printf("\n");
     for (const Pass& pass : passes) {
         const double s = t.at(pass.name);
-        std::printf("%-15s %7.1f us %8.1f %7.0f %8.1f %8.1f %9.1f", pass.name, s * 1e6, DocumentBytes / s / 1e6,
+        std::printf("%-18s %7.1f us %8.1f %7.0f %8.1f %8.1f %9.1f", pass.name, s * 1e6, DocumentBytes / s / 1e6,
                     figures.allocations.at(pass.name), ratio(s, floor), ratio(fribidi, s), ratio(harfbuzz, s));
         if (counted && counts.count(pass.name)) {
             const Counts& c = counts.at(pass.name).total;
@@ -125,6 +128,12 @@ void printTable(const std::vector<Pass>& passes, const FigureReporter& figures,
                 LeastTimesFasterThanFribidi, ratio(fribidi, paint),
                 verdict(fribidi >= LeastTimesFasterThanFribidi * paint), figures.allocations.at("paintPage"),
                 verdict(figures.allocations.at("paintPage") == 0));
+    const double dense = t.at("paintPage.dense"), laidOut = t.at("paintPage.laidOut");
+    std::printf("first paint of the densest document (%d words): %.2fx floor, within %.0fx: %s\n",
+                wordCount(denseDocument()), ratio(dense, floor), MostTimesFloor,
+                verdict(dense <= MostTimesFloor * floor));
+    std::printf("laid-out paint: %.2fx floor (target below %.0fx: %s)\n", ratio(laidOut, floor),
+                LaidOutMostTimesFloor, verdict(laidOut < LaidOutMostTimesFloor * floor));
 }
 
 }  // namespace

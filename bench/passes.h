@@ -21,9 +21,15 @@ struct Pass {
 Pass floorPass(const std::string& document);
 // nextWord over the whole document, shapeWord on every Persian word.
 Pass tokenizeShapePass(const std::string& document);
-// paintPage: tokenize, shape, measure and place the whole document, draw
-// what lies in the window; the Win32 fake only counts.
+// paintPage, a first paint: tokenize, shape, measure and place the whole
+// document, keep its lines, draw what lies in the window; the Win32 fake
+// only counts.
 Pass paintPass(const std::string& document);
+// The same on the densest realistic document (support::denseDocument).
+Pass densePaintPass(const std::string& document);
+// paintPage on a page laid out already, scrolled into the middle: only the
+// lines in the window are placed again.
+Pass laidOutPaintPass(const std::string& document);
 
 // What a program would use instead, on the same text as Unicode, line by line.
 Pass fribidiPass(const std::vector<std::u32string>& lines);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "host/host_services.h"
 #include "host/plugin_callbacks.h"
+#include "view/painter.h"
 #include "view/view_instance.h"
 #include "view/window_attachment.h"
 
@@ -101,6 +102,7 @@ NPError NPP_Destroy(NPP instance, NPSavedData** save)
     DeleteObject(view->persianFont);
     DeleteObject(view->latinFont);
     NPSavedData* saved = view->savedData;
+    prz::releaseLayout(view);
     NPN_MemFree(view->text);
     NPN_MemFree(view);
     instance->pdata = nullptr;

@@ -1,6 +1,7 @@
 // The five stream callbacks: every document arrives as a local file, which
 // NPP_StreamAsFile reads into the instance's buffer; pushed data is dropped.
 #include "host/plugin_callbacks.h"
+#include "view/painter.h"
 #include "view/view_instance.h"
 
 #include <cstdio>
@@ -48,12 +49,14 @@ void NPP_StreamAsFile(NPP instance, NPStream*, const char* fname)
     if (!file) {
         view->text[0] = 0;
         view->textLength = 0;
+        prz::prepareLayout(view);
         return;
     }
     const size_t stored = std::fread(view->text, 1, prz::MaxDocumentBytes, file);
     view->text[stored] = 0;
     view->textLength = int32_t(stored);
     std::fclose(file);
+    prz::prepareLayout(view);
     if (view->hwnd) {
         InvalidateRect(view->hwnd, nullptr, TRUE);
         UpdateWindow(view->hwnd);

@@ -1,6 +1,7 @@
 // ViewInstance: everything one plug-in instance owns, hung off NPP::pdata.
 #pragma once
 
+#include "engine/page_layout.h"
 #include "host/npapi.h"
 #include "platform/win32.h"
 
@@ -19,7 +20,6 @@ struct ViewInstance {
     ViewInstance* next;           // in instanceList
     int32_t textLength;           // document bytes in text, NUL not counted
     unsigned char* text;          // TextBufferSize bytes: the document and a NUL
-    int32_t readPos;              // tokenizer cursor, owned by the painter
     HWND scrollBar;
     int16_t scrollRangeSet;       // the first paint set the bar's range
     int32_t documentHeight;       // where the last paint's layout ended
@@ -29,6 +29,7 @@ struct ViewInstance {
     int32_t scrollOffset;         // pixels scrolled down
     HFONT persianFont;
     HFONT latinFont;
+    PageLayout* layout;           // kept between paints (host memory); null without room
 };
 
 // Instances that have been given a window, in the order they first got one.

@@ -3,8 +3,8 @@
 // that subclassing replaced.
 #include "view/view_window_proc.h"
 
-#include "engine/painter.h"
 #include "view/commands.h"
+#include "view/painter.h"
 #include "view/window_attachment.h"
 
 namespace prz {
@@ -34,7 +34,7 @@ int64_t scrolledOffset(const ViewInstance* instance, int code, int thumb)
 // has the text area, right of the bar and below the buttons, repainted.
 void scroll(ViewInstance* instance, HWND window, int code, int thumb)
 {
-    const RECT textArea = {20, 20, LONG(instance->window->width), LONG(instance->window->height)};
+    const RECT textArea = {ScrollStripWidth, ButtonRowHeight, LONG(instance->window->width), LONG(instance->window->height)};
     int64_t offset = scrolledOffset(instance, code, thumb);
     if (offset < 0) offset = 0;
     if (offset > instance->documentHeight) offset = instance->documentHeight;
@@ -62,6 +62,10 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(window, &paint);
         paintPage(instance, dc);
+        if (!instance->scrollRangeSet) {  // the first paint sets the bar up: 0 to 100, at 0
+            SetScrollRange(instance->scrollBar, SB_CTL, 0, 100, TRUE);
+            SetScrollPos(instance->scrollBar, SB_CTL, 0, TRUE);
+        }
         instance->scrollRangeSet = 1;
         EndPaint(window, &paint);
         return 0;

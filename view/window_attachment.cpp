@@ -25,12 +25,11 @@ struct Control {
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD ScrollBarStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT;
 constexpr Control Controls[] = {
-    {"button", "Vorandel", ViewerButtonId, 25, 0, 75, 20, ButtonStyle},
-    {"button", "Export", ExportButtonId, 100, 0, 50, 20, ButtonStyle},
-    {"button", "About", AboutButtonId, 150, 0, 50, 20, ButtonStyle},
+    {"button", "Vorandel", ViewerButtonId, 25, 0, 75, ButtonRowHeight, ButtonStyle},
+    {"button", "Export", ExportButtonId, 100, 0, 50, ButtonRowHeight, ButtonStyle},
+    {"button", "About", AboutButtonId, 150, 0, 50, ButtonRowHeight, ButtonStyle},
     {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
 };
-constexpr int ScrollBarWidth = 20;
 
 void subclass(HWND window, ViewInstance* instance)
 {
@@ -106,7 +105,7 @@ NPError NPP_SetWindow(NPP instance, NPWindow* record)
     if (!view->hwnd) return NPERR_NO_ERROR;
 
     const NPWindow& area = *view->window;
-    MoveWindow(view->scrollBar, 0, 0, prz::ScrollBarWidth, int(area.height), TRUE);
+    MoveWindow(view->scrollBar, 0, 0, prz::ScrollStripWidth, int(area.height), TRUE);
     SetWindowPos(view->hwnd, nullptr, area.x, area.y, int(area.width), int(area.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(view->hwnd, nullptr, TRUE);

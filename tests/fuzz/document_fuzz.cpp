@@ -9,12 +9,13 @@
 // Input: the paint's parameters (PaintParameters, read in order), then the
 // document bytes, cut at 31999 as the stream intake cuts a file.
 #include "engine/engine.h"
-#include "engine/painter.h"
+#include "host/host_services.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/plain_engine.h"
+#include "tests/support/counting_allocator.h"
 #include "tests/support/plain_layout.h"
-#include "view/view_instance.h"
+#include "view/painter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,14 +152,14 @@ void checkPaint(prz::ViewInstance& instance, HDC dc, const prz::plain::Layout& e
         FUZZ_CHECK(drawn[i].font == (e.latinFont ? instance.latinFont : instance.persianFont));
     }
     FUZZ_CHECK(instance.documentHeight == expected.documentHeight);
-    FUZZ_CHECK(instance.readPos == 0 && instance.scrollRangeSet == 1);
     FUZZ_CHECK(fake::selectedFont(dc) == fake::stockFont());  // the device context's font given back
     FUZZ_CHECK(fake::faults().empty());
 }
 
 // Two paints of one instance: the first at the top of a fresh instance, the
-// second scrolled.
-void checkPaints(const PaintParameters& p, const unsigned char* document, size_t documentLength)
+// second scrolled; with a kept layout, which the second paint reuses, and
+// without one.
+void checkPaints(const PaintParameters& p, const unsigned char* document, size_t documentLength, bool keepLayout)
 {
     fake::reset();
     int persianWidths[256], latinWidths[256];
@@ -187,6 +188,7 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     instance.latinFont = createFont(-20, latinFace);
     instance.scrollBar = fake::createWindow("scrollbar");
     const HDC dc = fake::createDC("window");
+    if (keepLayout) prz::prepareLayout(&instance);
 
     prz::plain::Page page = {text.data(), p.windowWidth, p.windowHeight, 0, persianWidths, latinWidths, lineStep};
     checkPaint(instance, dc, prz::plain::layOut(page));
@@ -194,6 +196,8 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     instance.scrollOffset = p.scrollOffset;
     page.scrollOffset = p.scrollOffset;
     checkPaint(instance, dc, prz::plain::layOut(page));
+    if (keepLayout) FUZZ_CHECK(instance.layout && instance.layout->lineCount >= 0);
+    prz::releaseLayout(&instance);
 }
 
 }  // namespace
@@ -209,6 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> text(in.data, in.data + textLength);
     text.push_back(0);
     checkWords(text.data(), int32_t(textLength));
-    checkPaints(parameters, in.data, cut);
+    support::releaseAllBlocks();
+    NPNetscapeFuncs host = support::hostTable();
+    hostFuncs = &host;
+    checkPaints(parameters, in.data, cut, true);
+    checkPaints(parameters, in.data, cut, false);
+    hostFuncs = nullptr;
+    FUZZ_CHECK(support::allocatorCounts().live == 0);
     return 0;
 }

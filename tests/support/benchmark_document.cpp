@@ -105,6 +105,22 @@ std::string benchmarkDocument()
     return doc;
 }
 
+std::string denseDocument()
+{
+    Random random;
+    std::string doc;
+    while (doc.size() < DocumentBytes) {
+        const uint32_t words = 4 + random.below(18);
+        for (uint32_t w = 0; w < words; ++w) {
+            if (w > 0) doc += ' ';
+            appendLetters(doc, pick(random, persianWords));
+        }
+        doc += '\n';
+    }
+    doc.resize(DocumentBytes);
+    return doc;
+}
+
 std::vector<std::u32string> unicodeLines(const std::string& document)
 {
     std::vector<std::u32string> lines(1);

@@ -14,6 +14,11 @@ constexpr size_t DocumentBytes = 31999;  // the most a document holds
 // digits, punctuation, CR LF line ends and some empty lines.
 std::string benchmarkDocument();
 
+// The densest realistic document: Persian words with a blank (0x20) between
+// them, as text typed with ordinary spaces is, so that every blank is a word
+// of its own.
+std::string denseDocument();
+
 // The document as Unicode, one string per line (line breaks dropped, the
 // word separator as a space).
 std::vector<std::u32string> unicodeLines(const std::string& document);

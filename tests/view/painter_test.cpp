@@ -1,9 +1,10 @@
-// paintPage with fonts of known widths: placement right to left, wrap,
-// line breaks, the visible band, fonts by word class, and what the device
-// context is left with.
+// paintPage with fonts of known widths on the recording fake: the device
+// calls of a paint, the visible band, fonts by word class, what the device
+// context is left with, and the layout kept between paints.
 #include "engine/engine.h"
-#include "engine/painter.h"
 #include "tests/fake_win32/fake_win32.h"
+#include "tests/view/test_host.h"
+#include "view/painter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct PainterTest : ::testing::Test {
     void SetUp() override
     {
         fake::reset();
+        testhost::install();
         fake::setCharWidths("Kavandi", 10);
         fake::setCharWidths("Arial", 10);
         fake::setTextMetrics("Kavandi", 18, 2);
@@ -56,6 +58,8 @@ struct PainterTest : ::testing::Test {
 
     void TearDown() override
     {
+        prz::releaseLayout(&v);
+        EXPECT_EQ(support::allocatorCounts().live, 0);
         DeleteObject(v.persianFont);
         DeleteObject(v.latinFont);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
@@ -66,6 +70,7 @@ struct PainterTest : ::testing::Test {
         ASSERT_LT(text.size(), sizeof buffer);
         std::memcpy(buffer, text.c_str(), text.size() + 1);
         v.textLength = int32_t(text.size());
+        prz::prepareLayout(&v);
     }
 
     std::vector<Drawn> paint()
@@ -77,12 +82,23 @@ struct PainterTest : ::testing::Test {
             drawn.push_back({t.x, t.y, t.text, t.font == v.persianFont ? 'P' : t.font == v.latinFont ? 'L' : '?'});
         return drawn;
     }
+
+    // The calls of a paint that lays the page out whole, as without a kept layout.
+    std::vector<fake::Call> callsWithoutLayout()
+    {
+        prz::PageLayout* const kept = v.layout;
+        v.layout = nullptr;
+        paint();
+        v.layout = kept;
+        return fake::calls();
+    }
 };
 
-TEST_F(PainterTest, EmptyPageSetsTheScrollBarUpOnce)
+TEST_F(PainterTest, CallsOfAPaint)
 {
-    EXPECT_TRUE(paint().empty());
-    static const fake::Call firstPaint[] = {
+    load("ab\xA0" "12");
+    const std::vector<Drawn> drawn = paint();
+    static const fake::Call calls[] = {
         {"SetMapMode", "dc", "1"},
         {"SelectObject", "dc", "Kavandi/-24"},
         {"GetCharWidthA", "dc", "32,255"},
@@ -90,68 +106,26 @@ TEST_F(PainterTest, EmptyPageSetsTheScrollBarUpOnce)
         {"GetCharWidthA", "dc", "32,255"},
         {"SelectObject", "dc", "Kavandi/-24"},
         {"GetTextMetricsA", "dc", ""},
+        {"SelectObject", "dc", "Arial/-20"},
+        {"TextOutA", "dc", "170,40,\"ab\",2"},
+        {"SelectObject", "dc", "Kavandi/-24"},
+        {"TextOutA", "dc", "150,40,\"12\",2"},
         {"SelectObject", "dc", "SYSTEM_FONT"},  // the font the device context had
-        {"SetScrollRange", "browser/scrollbar", "2,0,100,1"},
-        {"SetScrollPos", "browser/scrollbar", "2,0,1"},
     };
-    EXPECT_TRUE(fake::sameCalls(firstPaint, fake::calls()));
+    EXPECT_TRUE(fake::sameCalls(calls, fake::calls()));
     EXPECT_EQ(v.documentHeight, 40);
     EXPECT_EQ(v.lineStep, 20);
-    EXPECT_EQ(v.scrollRangeSet, 1);
-    EXPECT_EQ(v.readPos, 0);
+    EXPECT_EQ(drawn.size(), 2u);
 
-    paint();
-    EXPECT_TRUE(fake::calls({"SetScrollRange", "SetScrollPos"}).empty());
+    paint();  // laid out already: the same calls
+    EXPECT_TRUE(fake::sameCalls(calls, fake::calls()));
 }
 
-struct LayoutCase {
-    const char* name;
-    std::string text;
-    uint32_t width;
-    std::vector<Drawn> drawn;
-    int32_t documentHeight;
-};
-
-// clang-format off
-const LayoutCase layoutCases[] = {
-    {"words run right to left", "ab\xA0" "cd", 200,
-     {{170, 40, "ab", 'L'}, {150, 40, "cd", 'L'}}, 40},
-    {"room 1 keeps the word, at x 21", "ab", 51,
-     {{21, 40, "ab", 'L'}}, 40},
-    {"room 0 starts a new line", "ab", 50,
-     {{20, 60, "ab", 'L'}}, 60},
-    {"line break", "ab\ncd", 200,
-     {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}}, 60},
-    {"break after the last word", "ab\r", 200,
-     {{170, 40, "ab", 'L'}}, 60},
-    {"empty line: a blank, Persian font", "ab\n\ncd", 200,
-     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
-    {"CR LF: the LF is an empty line", "ab\r\ncd", 200,
-     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
-    {"separator alone: an empty word", "\xA0" "ab", 200,
-     {{190, 40, "", 'P'}, {170, 40, "ab", 'L'}}, 40},
-    {"digits: Latin widths, Persian font", "ab12", 200,
-     {{150, 40, "ab12", 'P'}}, 40},
-    {"a wider word than the line", "abcdefghijkl\xA0xy", 100,
-     {{-30, 60, "abcdefghijkl", 'L'}, {70, 80, "xy", 'L'}}, 80},
-    {"new line and a break: two steps", "abc\nd", 50,
-     {{10, 60, "abc", 'L'}, {30, 80, "d", 'L'}}, 80},
-    {"blanks inside a Latin word do not split it", "aaaa bbbb", 100,
-     {{0, 60, "aaaa bbbb", 'L'}}, 60},
-    {"a window of 30 pixels", "a\xA0" "b", 30,
-     {{10, 60, "a", 'L'}, {10, 80, "b", 'L'}}, 80},
-};
-// clang-format on
-
-TEST_F(PainterTest, Placement)
+TEST_F(PainterTest, EmptyPage)
 {
-    for (const LayoutCase& c : layoutCases) {
-        load(c.text);
-        area.width = c.width;
-        EXPECT_EQ(paint(), c.drawn) << c.name;
-        EXPECT_EQ(v.documentHeight, c.documentHeight) << c.name;
-        EXPECT_EQ(v.readPos, 0) << c.name;
-    }
+    EXPECT_TRUE(paint().empty());
+    EXPECT_EQ(v.documentHeight, 40);
+    EXPECT_TRUE(fake::calls({"SetScrollRange", "SetScrollPos", "TextOutA"}).empty());
 }
 
 // Persian words are shaped, measured with the Persian widths, drawn with
@@ -189,9 +163,6 @@ TEST_F(PainterTest, BandFollowsTheScrollOffset)
     for (int line = 0; line < 20; ++line) text += "a\n";  // lines at 40, 60, ... 420
     load(text);
     area.height = 100;
-    v.scrollRangeSet = 1;
-    v.documentHeight = 440;
-    SetScrollPos(v.scrollBar, SB_CTL, 0, FALSE);
     v.scrollOffset = 60;
     std::vector<int> ys;
     for (const Drawn& d : paint()) ys.push_back(d.y);
@@ -289,6 +260,90 @@ TEST_F(PainterTest, LongestPersianWord)
     EXPECT_EQ(drawn[0].text.size(), 256u);
     EXPECT_EQ((unsigned char)drawn[0].text[1], 204);  // beh final
     EXPECT_EQ(drawn[1].text, shaped(45));
+}
+
+// A paint of a laid-out page places only the lines in the band; it draws
+// exactly what a paint that lays the whole page out draws, call for call,
+// at every offset and window height.
+TEST_F(PainterTest, LaidOutPaintsDrawWhatAWholeLayoutDraws)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "\xC8\xC7\xE4\xC7\xA0" "ab cd\xA0" "12\xA0" + std::string(i % 3, '\n');
+    load(text);
+    paint();
+    ASSERT_NE(v.layout, nullptr);
+    ASSERT_GT(v.layout->lineCount, 20);
+    for (uint32_t height : {0u, 45u, 300u}) {
+        area.height = height;
+        for (int32_t offset = 0; offset <= v.documentHeight; offset += 13) {
+            v.scrollOffset = offset;
+            const std::vector<fake::Call> whole = callsWithoutLayout();
+            paint();
+            ASSERT_TRUE(fake::sameCalls(whole, fake::calls())) << "offset " << offset << ", height " << height;
+        }
+    }
+}
+
+struct Change {
+    const char* name;
+    void (*apply)(PainterTest&);
+};
+
+const Change changes[] = {
+    {"window width", [](PainterTest& t) { t.area.width = 150; }},
+    {"a Persian width", [](PainterTest&) { fake::setCharWidth("Kavandi", 0x85, 31); }},
+    {"a Latin width", [](PainterTest&) { fake::setCharWidth("Arial", 'b', 27); }},
+    {"the line step", [](PainterTest&) { fake::setTextMetrics("Kavandi", 25, 1); }},
+    {"the text", [](PainterTest& t) { t.load("ab\nab\xA0\xC8\xD3\n"); }},
+};
+
+// The kept layout is made again when the text, the window width, a width
+// or the line step is not what it was made with.
+TEST_F(PainterTest, KeptLayoutIsRemadeWhenItsInputsChange)
+{
+    for (const Change& change : changes) {
+        load("ab\xA0\xC8\xD3\xA0" "ab\n\xC8\xD3\xA0" "bb\xA0" "ab\xA0" "ab\xA0" "ab\xA0\xC8\xD3\xA0" "ab");
+        area.width = 100;
+        paint();
+        change.apply(*this);
+        const std::vector<fake::Call> whole = callsWithoutLayout();
+        const int32_t height = v.documentHeight;
+        paint();
+        EXPECT_TRUE(fake::sameCalls(whole, fake::calls())) << change.name;
+        EXPECT_EQ(v.documentHeight, height) << change.name;
+        prz::releaseLayout(&v);
+        fake::reset();
+        SetUp();
+    }
+}
+
+// Without room for a layout (the host refused it) every paint lays the page
+// out whole, and draws the same.
+TEST_F(PainterTest, WithoutRoomForALayout)
+{
+    support::refuseAllocation(1);
+    load("ab\ncd");
+    EXPECT_EQ(v.layout, nullptr);
+    const std::vector<Drawn> expected = {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}};
+    EXPECT_EQ(paint(), expected);
+    EXPECT_EQ(paint(), expected);
+}
+
+// The block is kept while a new text fits it, and grows for a longer one.
+TEST_F(PainterTest, LayoutRoomFollowsTheText)
+{
+    load(std::string(100, 'a'));
+    prz::PageLayout* const first = v.layout;
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->capacity, 100);
+    load("short");
+    EXPECT_EQ(v.layout, first);
+    load(std::string(5000, '\n'));
+    ASSERT_NE(v.layout, nullptr);
+    EXPECT_GE(v.layout->capacity, 5000);
+    EXPECT_EQ(support::allocatorCounts().live, 1);
+    paint();
+    EXPECT_EQ(v.layout->lineCount, 5000);
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+// The page layout with fonts of known widths: placement right to left, wrap,
+// line breaks, fonts by word class, the lines it keeps, and the same words
+// placed again from those lines.
+#include "engine/page_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using prz::PageLine;
+using prz::PlacedWord;
+using prz::WordFont;
+
+struct Word {
+    int x, y;
+    std::string text;
+    char font;  // 'P' the Persian font, 'L' the Latin one
+};
+
+bool operator==(const Word& a, const Word& b)
+{
+    return a.x == b.x && a.y == b.y && a.text == b.text && a.font == b.font;
+}
+
+std::ostream& operator<<(std::ostream& out, const Word& w)
+{
+    return out << w.font << " (" << w.x << ", " << w.y << ") \"" << w.text << "\"";
+}
+
+Word wordOf(const PlacedWord& w)
+{
+    return {w.x, w.y, std::string(reinterpret_cast<const char*>(w.bytes), size_t(w.length)),
+            w.font == WordFont::Latin ? 'L' : 'P'};
+}
+
+// Every width 10 in both fonts, lines 20 apart.
+prz::PageMeasures measures(int32_t windowWidth, int width = 10)
+{
+    prz::PageMeasures m = {};
+    for (int c = 0; c < 256; ++c) m.persianWidths[c] = m.latinWidths[c] = width;
+    m.lineStep = 20;
+    m.windowWidth = windowWidth;
+    return m;
+}
+
+const unsigned char* bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.c_str()); }
+
+struct LaidOut {
+    std::vector<Word> words;
+    int32_t documentHeight;
+    std::vector<PageLine> lines;
+    int32_t lineCount;
+};
+
+LaidOut layOut(const std::string& text, const prz::PageMeasures& m)
+{
+    LaidOut out;
+    out.lines.resize(text.size() + 1);
+    prz::PageLayout kept = {};
+    kept.capacity = int32_t(out.lines.size());
+    kept.lines = out.lines.data();
+    out.documentHeight = prz::layOutPage(bytes(text), m, &kept, [&](const PlacedWord& w) { out.words.push_back(wordOf(w)); });
+    EXPECT_EQ(kept.documentHeight, out.documentHeight);
+    EXPECT_TRUE(prz::sameMeasures(kept.measures, m));
+    out.lineCount = kept.lineCount;
+    out.lines.resize(size_t(std::max(kept.lineCount, 0)));
+    return out;
+}
+
+std::vector<Word> placeAgain(const std::string& text, const prz::PageMeasures& m, const std::vector<PageLine>& lines)
+{
+    std::vector<Word> words;
+    prz::placeLines(bytes(text), m, lines.data(), lines.data() + lines.size(),
+                    [&](const PlacedWord& w) { words.push_back(wordOf(w)); });
+    return words;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    int32_t width;
+    std::vector<Word> words;
+    int32_t documentHeight;
+};
+
+// clang-format off
+const LayoutCase layoutCases[] = {
+    {"words run right to left", "ab\xA0" "cd", 200,
+     {{170, 40, "ab", 'L'}, {150, 40, "cd", 'L'}}, 40},
+    {"room 1 keeps the word, at x 21", "ab", 51,
+     {{21, 40, "ab", 'L'}}, 40},
+    {"room 0 starts a new line", "ab", 50,
+     {{20, 60, "ab", 'L'}}, 60},
+    {"line break", "ab\ncd", 200,
+     {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}}, 60},
+    {"break after the last word", "ab\r", 200,
+     {{170, 40, "ab", 'L'}}, 60},
+    {"empty line: a blank, Persian font", "ab\n\ncd", 200,
+     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
+    {"CR LF: the LF is an empty line", "ab\r\ncd", 200,
+     {{170, 40, "ab", 'L'}, {180, 60, " ", 'P'}, {170, 80, "cd", 'L'}}, 80},
+    {"separator alone: an empty word", "\xA0" "ab", 200,
+     {{190, 40, "", 'P'}, {170, 40, "ab", 'L'}}, 40},
+    {"digits: Latin widths, Persian font", "ab12", 200,
+     {{150, 40, "ab12", 'P'}}, 40},
+    {"a wider word than the line", "abcdefghijkl\xA0xy", 100,
+     {{-30, 60, "abcdefghijkl", 'L'}, {70, 80, "xy", 'L'}}, 80},
+    {"new line and a break: two steps", "abc\nd", 50,
+     {{10, 60, "abc", 'L'}, {30, 80, "d", 'L'}}, 80},
+    {"blanks inside a Latin word do not split it", "aaaa bbbb", 100,
+     {{0, 60, "aaaa bbbb", 'L'}}, 60},
+    {"a window of 30 pixels", "a\xA0" "b", 30,
+     {{10, 60, "a", 'L'}, {10, 80, "b", 'L'}}, 80},
+    {"an empty word wraps when the line is full", "abcdefg\xA0\xA0", 100,
+     {{20, 60, "abcdefg", 'L'}, {90, 80, "", 'P'}}, 80},
+};
+// clang-format on
+
+TEST(PageLayoutTest, Placement)
+{
+    for (const LayoutCase& c : layoutCases) {
+        const LaidOut page = layOut(c.text, measures(c.width));
+        EXPECT_EQ(page.words, c.words) << c.name;
+        EXPECT_EQ(page.documentHeight, c.documentHeight) << c.name;
+    }
+}
+
+// The kept lines place every word again where the whole layout put it, line
+// by line, also for lines that wrapped, empty lines and empty words.
+TEST(PageLayoutTest, KeptLinesPlaceTheSameWords)
+{
+    for (const LayoutCase& c : layoutCases) {
+        const prz::PageMeasures m = measures(c.width);
+        const LaidOut page = layOut(c.text, m);
+        ASSERT_GE(page.lineCount, 0) << c.name;
+        EXPECT_EQ(placeAgain(c.text, m, page.lines), page.words) << c.name;
+        for (size_t i = 0; i + 1 < page.lines.size(); ++i) EXPECT_LT(page.lines[i].y, page.lines[i + 1].y) << c.name;
+    }
+}
+
+TEST(PageLayoutTest, LinesRecordWhereEachLineStarts)
+{
+    const LaidOut page = layOut("ab\ncd\xA0" "efghij\n\nk", measures(100));
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 40}, {3, 60}, {6, 80}, {13, 100}, {14, 120}};
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    for (const PageLine& l : page.lines) lines.push_back({l.start, l.y});
+    EXPECT_EQ(lines, expected);
+}
+
+// One line alone comes out as it did in the whole page; a line from the
+// middle of a page of Persian words, digits and Latin words included.
+TEST(PageLayoutTest, OneLineFromTheMiddle)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "\xC8\xC7\xE4\xC7\xA0" "12\xA0" "word \xCF\xD1";
+    const prz::PageMeasures m = measures(300, 7);
+    const LaidOut page = layOut(text, m);
+    ASSERT_GT(page.lines.size(), 10u);
+    std::vector<Word> line7;
+    for (const Word& w : page.words)
+        if (w.y == page.lines[7].y) line7.push_back(w);
+    EXPECT_EQ(placeAgain(text, m, {page.lines[7]}), line7);
+}
+
+TEST(PageLayoutTest, TooFewLinesKeepNone)
+{
+    const std::string text = "a\nb\nc";
+    std::vector<PageLine> lines(2);
+    prz::PageLayout kept = {};
+    kept.capacity = 2;
+    kept.lines = lines.data();
+    int words = 0;
+    const int32_t height = prz::layOutPage(bytes(text), measures(200), &kept, [&](const PlacedWord&) { ++words; });
+    EXPECT_EQ(words, 3) << "every word is still placed";
+    EXPECT_EQ(height, 80);
+    EXPECT_EQ(kept.lineCount, -1);
+}
+
+TEST(PageLayoutTest, FirstLineFrom)
+{
+    PageLine lines[] = {{0, 40}, {5, 60}, {9, 60}, {12, 100}};
+    prz::PageLayout page = {};
+    page.lines = lines;
+    page.lineCount = 4;
+    EXPECT_EQ(prz::firstLineFrom(page, 0), lines);
+    EXPECT_EQ(prz::firstLineFrom(page, 41), lines + 1);
+    EXPECT_EQ(prz::firstLineFrom(page, 60), lines + 1);
+    EXPECT_EQ(prz::firstLineFrom(page, 61), lines + 3);
+    EXPECT_EQ(prz::firstLineFrom(page, 101), lines + 4);
+}
+
+TEST(PageLayoutTest, Bounds)
+{
+    EXPECT_EQ(prz::boundLineStep(-3), 0);
+    EXPECT_EQ(prz::boundLineStep(100005), prz::MaxLineStep);
+    EXPECT_EQ(prz::boundWindowWidth(0xFFFFFFFFu), 1 << 30);
+    int32_t widths[256] = {};
+    widths[' '] = 4;
+    prz::completeWidths(widths);
+    EXPECT_EQ(widths['\t'], 4);
+    EXPECT_EQ(widths[0], 4);
+}
+
+}  // namespace
