@@ -14,7 +14,8 @@ typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef unsigned int UINT;
-typedef long LONG;  // wide enough for a pointer here, as it is on Win32
+typedef int32_t LONG;
+typedef intptr_t LONG_PTR;  // wide enough for a pointer, as on Windows
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
@@ -95,7 +96,7 @@ constexpr int SB_BOTTOM = 7;
 constexpr int SB_ENDSCROLL = 8;
 
 // Windows
-constexpr int GWL_WNDPROC = -4;
+constexpr int GWLP_WNDPROC = -4;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
@@ -118,7 +119,7 @@ constexpr DWORD PS_COSMETIC = 0x00000000;
 constexpr UINT BS_SOLID = 0;
 
 // USER
-LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,

@@ -33,8 +33,7 @@ constexpr Control Controls[] = {
 
 void subclass(HWND window, ViewInstance* instance)
 {
-    instance->defaultWindowProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(&viewWindowProc)));
+    instance->defaultWindowProc = replaceWindowProc(window, &viewWindowProc);
     attachInstanceWindow(window, instance);
 }
 
@@ -52,6 +51,11 @@ void createControls(HWND window, ViewInstance* instance)
 }
 
 }  // namespace
+
+WNDPROC replaceWindowProc(HWND window, WNDPROC proc)
+{
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
 
 void attachInstanceWindow(HWND window, ViewInstance* instance)
 {
@@ -92,7 +96,7 @@ NPError NPP_SetWindow(NPP instance, NPWindow* record)
 
     if (window != view->hwnd) {
         if (view->hwnd)  // replaced or taken away: the old window gets its own procedure back
-            SetWindowLongA(view->hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(view->defaultWindowProc));
+            prz::replaceWindowProc(view->hwnd, view->defaultWindowProc);
         view->hwnd = nullptr;
         view->window = record;
         if (window) {

@@ -13,6 +13,9 @@ void attachInstanceWindow(HWND window, ViewInstance* instance);
 // The listed instance whose window is `window`, or null.
 ViewInstance* findInstanceByWindow(HWND window);
 
+// Puts `proc` in as the window's procedure; the one it replaced.
+WNDPROC replaceWindowProc(HWND window, WNDPROC proc);
+
 // Takes the instance out of instanceList; nothing when it is not listed.
 void unlinkInstance(ViewInstance* instance);
 

@@ -9,7 +9,7 @@
 namespace fake {
 
 const char* const callNames[CallIdCount] = {
-    "SetWindowLongA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
+    "SetWindowLongPtrA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
     "SetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow",
     "BeginPaint", "EndPaint", "SetFocus", "MessageBoxA", "CreateFontA", "SelectObject",
     "DeleteObject", "SetMapMode", "GetCharWidthA", "GetTextMetricsA", "TextOutA", "ExtCreatePen",

@@ -22,7 +22,7 @@ struct DeviceContext {
 
 // The calls the fake counts, in the order of their names in callNames.
 enum CallId {
-    CallSetWindowLongA, CallCallWindowProcA, CallDefWindowProcA, CallCreateWindowExA, CallSetScrollRange,
+    CallSetWindowLongPtrA, CallCallWindowProcA, CallDefWindowProcA, CallCreateWindowExA, CallSetScrollRange,
     CallSetScrollPos, CallMoveWindow, CallSetWindowPos, CallInvalidateRect, CallUpdateWindow,
     CallBeginPaint, CallEndPaint, CallSetFocus, CallMessageBoxA, CallCreateFontA, CallSelectObject,
     CallDeleteObject, CallSetMapMode, CallGetCharWidthA, CallGetTextMetricsA, CallTextOutA, CallExtCreatePen,

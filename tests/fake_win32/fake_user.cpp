@@ -102,17 +102,17 @@ HDC windowDC(HWND window)
 
 }  // namespace fake
 
-LONG SetWindowLongA(HWND window, int index, LONG value)
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 {
     const WNDPROC proc = reinterpret_cast<WNDPROC>(value);
-    record(CallSetWindowLongA, [&] { return label(window); }, [&] {
-        return join(to_string(index), index == GWL_WNDPROC ? procName(proc) : to_string(value));
+    record(CallSetWindowLongPtrA, [&] { return label(window); }, [&] {
+        return join(to_string(index), index == GWLP_WNDPROC ? procName(proc) : to_string(value));
     });
     WindowInfo* w = findWindow(window);
-    if (!w || index != GWL_WNDPROC) return 0;
+    if (!w || index != GWLP_WNDPROC) return 0;
     const WNDPROC previous = w->proc;
     w->proc = proc;
-    return reinterpret_cast<LONG>(previous);
+    return reinterpret_cast<LONG_PTR>(previous);
 }
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

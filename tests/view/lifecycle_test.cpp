@@ -230,8 +230,8 @@ TEST_F(LifecycleTest, DestroyGivesTheWindowItsProcedureBack)
     ASSERT_EQ(fake::window(window)->proc, prz::viewWindowProc);
     fake::clearCalls();
     NPP_Destroy(&instance, nullptr);
-    static const fake::Call expected[] = {{"SetWindowLongA", "browser", "-4,browserProc"}};
-    EXPECT_TRUE(fake::sameCalls(expected, fake::calls({"SetWindowLongA"})));
+    static const fake::Call expected[] = {{"SetWindowLongPtrA", "browser", "-4,browserProc"}};
+    EXPECT_TRUE(fake::sameCalls(expected, fake::calls({"SetWindowLongPtrA"})));
     EXPECT_EQ(fake::window(window)->proc, fake::browserProc);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<fake::Call> userCalls()
 {
-    return fake::calls({"SetWindowLongA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
+    return fake::calls({"SetWindowLongPtrA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
                         "SetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow", "BeginPaint",
                         "EndPaint"});
 }
@@ -40,7 +40,7 @@ TEST_F(WindowAttachmentTest, FirstWindowIsTakenOverAndPainted)
     fake::clearCalls();
     ASSERT_EQ(NPP_SetWindow(&instance, &record(a, 10, 20, 400, 300)), NPERR_NO_ERROR);
     static const fake::Call expected[] = {
-        {"SetWindowLongA", "A", "-4,viewWindowProc"},
+        {"SetWindowLongPtrA", "A", "-4,viewWindowProc"},
         {"CreateWindowExA", "A", "0,\"button\",\"Vorandel\",0x50000000,25,0,75,20,0,null,null"},
         {"CreateWindowExA", "A", "0,\"button\",\"Export\",0x50000000,100,0,50,20,1,null,null"},
         {"CreateWindowExA", "A", "0,\"button\",\"About\",0x50000000,150,0,50,20,2,null,null"},
@@ -172,10 +172,10 @@ TEST_F(WindowAttachmentTest, ReplacedWindowGetsItsProcedureBackAndFreshControls)
     const HWND firstBar = view(instance)->scrollBar;
     fake::clearCalls();
     NPP_SetWindow(&instance, &record(b));
-    const std::vector<fake::Call> procs = fake::calls({"SetWindowLongA"});
+    const std::vector<fake::Call> procs = fake::calls({"SetWindowLongPtrA"});
     static const fake::Call expected[] = {
-        {"SetWindowLongA", "A", "-4,browserProc"},
-        {"SetWindowLongA", "B", "-4,viewWindowProc"},
+        {"SetWindowLongPtrA", "A", "-4,browserProc"},
+        {"SetWindowLongPtrA", "B", "-4,viewWindowProc"},
     };
     EXPECT_TRUE(fake::sameCalls(expected, procs));
     EXPECT_EQ(fake::window(firstBar)->scrollPos, 0);  // set by the first paint
@@ -189,7 +189,7 @@ TEST_F(WindowAttachmentTest, TakenAwayWindowIsNeitherMovedNorPainted)
     NPP_SetWindow(&instance, &record(a));
     fake::clearCalls();
     NPP_SetWindow(&instance, &record(nullptr));
-    static const fake::Call expected[] = {{"SetWindowLongA", "A", "-4,browserProc"}};
+    static const fake::Call expected[] = {{"SetWindowLongPtrA", "A", "-4,browserProc"}};
     EXPECT_TRUE(fake::sameCalls(expected, fake::calls()));
 }
 

@@ -51,20 +51,10 @@ bool installViewer()
 }
 
 // One instance in a page, with a document if one is given.
-struct Viewer {
-    standin::Plugin& plugin;
-    harness::Page page{400, 300};
-    standin::Instance instance;
-
-    Viewer(standin::Plugin& plugin, const std::string* document = nullptr) : plugin(plugin)
+struct Viewer : harness::OpenInstance {
+    Viewer(standin::Plugin& plugin, const std::string* document = nullptr) : OpenInstance(plugin, 400, 300)
     {
-        standin::newInstance(plugin, instance);
-        standin::setWindow(plugin, instance, page.window, 0, 0, 400, 300);
-        if (document) standin::deliverFile(plugin, instance, harness::writeTempFile("prz-buttons.prz", *document));
-    }
-    ~Viewer()
-    {
-        harness::endInstance(plugin, instance);
+        if (document) deliver("prz-buttons.prz", *document);
     }
 
     // WM_COMMAND as the button sends it when clicked; the box it opens, if any.

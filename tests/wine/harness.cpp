@@ -70,6 +70,23 @@ Page::~Page()
     standin::destroyFrame(frame);
 }
 
+OpenInstance::OpenInstance(standin::Plugin& plugin, int width, int height, const std::vector<standin::Param>& params)
+    : plugin(plugin), page(width, height)
+{
+    CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance, params), "NPP_New");
+    CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 0, 0, width, height), "NPP_SetWindow");
+}
+
+OpenInstance::~OpenInstance()
+{
+    endInstance(plugin, instance);
+}
+
+void OpenInstance::deliver(const std::string& name, const std::string& bytes)
+{
+    standin::deliverFile(plugin, instance, writeTempFile(name, bytes));
+}
+
 std::string writeTempFile(const std::string& name, const std::string& bytes)
 {
     char folder[MAX_PATH];

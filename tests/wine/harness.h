@@ -51,6 +51,23 @@ struct Page {
     Page& operator=(const Page&) = delete;
 };
 
+// The opening most tests share: one instance of the started plug-in, made
+// with `params`, in a page window of width × height that it is given at once.
+// NPP_Destroy when it goes out of scope.
+struct OpenInstance {
+    standin::Plugin& plugin;
+    Page page;
+    standin::Instance instance;
+
+    OpenInstance(standin::Plugin& plugin, int width, int height, const std::vector<standin::Param>& params = {});
+    ~OpenInstance();
+    OpenInstance(const OpenInstance&) = delete;
+    OpenInstance& operator=(const OpenInstance&) = delete;
+
+    // The document, written to the temp folder under `name`, delivered as a stream.
+    void deliver(const std::string& name, const std::string& bytes);
+};
+
 // A file of these bytes in the temp folder; its Windows path.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
 // The whole file, or `missing` (a marker no test writes) if it cannot be read.

@@ -163,14 +163,11 @@ void wordsThroughTheDll()
     const RECT textArea{21, 21, Width, Height};
     for (int choice = 1; choice <= 4; ++choice) {
         const char* face = prz::persianFaceName(choice);
-        harness::Page page(Width, Height);
-        standin::Instance instance;
-        standin::newInstance(plugin, instance, {{"pcfont", std::to_string(choice)}});
-        standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+        harness::OpenInstance open(plugin, Width, Height, {{"pcfont", std::to_string(choice)}});
         std::vector<standin::Picture> pictures;
         for (const std::string& word : {salam, ketab}) {
-            standin::deliverFile(plugin, instance, harness::writeTempFile("prz-glyphs.prz", word));
-            pictures.push_back(standin::captureClient(page.window));
+            open.deliver("prz-glyphs.prz", word);
+            pictures.push_back(standin::captureClient(open.page.window));
             const std::string what = std::string(face) + ", word " + check::show(word);
             CHECK(harness::pixelsOtherThan(pictures.back(), 0xFFFFFF, textArea) > 50, what + ": drawn");
             CHECK_EQ(0, harness::differingPixels(expectedPage(face, word), pictures.back(), textArea),
@@ -178,7 +175,6 @@ void wordsThroughTheDll()
         }
         CHECK(harness::differingPixels(pictures[0], pictures[1], textArea) > 50,
               std::string(face) + ": the two words look different");
-        harness::endInstance(plugin, instance);
     }
     harness::stopPlugin(plugin);
 }

@@ -259,12 +259,11 @@ void scrollCodes()
 {
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
-    harness::Page page(Width, Height);
-    standin::Instance instance;
-    standin::newInstance(plugin, instance);
-    standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
-    standin::deliverFile(plugin, instance, harness::writeTempFile("prz-scroll.prz", lines(60)));
-    HWND bar = scrollBarOf(page.window);
+    {
+    harness::OpenInstance open(plugin, Width, Height);
+    open.deliver("prz-scroll.prz", lines(60));
+    const HWND window = open.page.window;
+    HWND bar = scrollBarOf(window);
     int low = -1, high = -1;
     GetScrollRange(bar, SB_CTL, &low, &high);
     CHECK_EQ(std::string("0..100"), std::to_string(low) + ".." + std::to_string(high), "scroll range");
@@ -296,14 +295,14 @@ void scrollCodes()
         {"SB_TOP", SB_TOP, 0, 0},
     };
     for (const auto& row : rows) {
-        UpdateWindow(page.window);
-        SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(row.code, row.thumb), LPARAM(bar));
+        UpdateWindow(window);
+        SendMessageA(window, WM_VSCROLL, MAKEWPARAM(row.code, row.thumb), LPARAM(bar));
         CHECK_EQ(position(row.offset), GetScrollPos(bar, SB_CTL), std::string(row.name) + ": bar position");
         RECT update{};
-        GetUpdateRect(page.window, &update, FALSE);
+        GetUpdateRect(window, &update, FALSE);
         CHECK_EQ(show(RECT{20, 20, Width, Height}), show(update), std::string(row.name) + ": area to repaint");
     }
-    harness::endInstance(plugin, instance);
+    }
     harness::stopPlugin(plugin);
 }
 
@@ -313,29 +312,28 @@ void textOnThePixels()
 {
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
-    harness::Page page(Width, Height);
-    standin::Instance instance;
-    standin::newInstance(plugin, instance);
-    standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
+    {
+    harness::OpenInstance open(plugin, Width, Height);
+    const HWND window = open.page.window;
     const RECT textArea{21, 21, Width, Height};
-    const standin::Picture empty = standin::captureClient(page.window);
+    const standin::Picture empty = standin::captureClient(window);
     CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
 
-    standin::deliverFile(plugin, instance, harness::writeTempFile("prz-pixels.prz", lines(40)));
-    const standin::Picture loaded = standin::captureClient(page.window);
+    open.deliver("prz-pixels.prz", lines(40));
+    const standin::Picture loaded = standin::captureClient(window);
     CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
     CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),
              "nothing above the first line's top (y 40)");
 
-    HWND bar = scrollBarOf(page.window);
-    SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
-    const standin::Picture scrolled = standin::captureClient(page.window);
+    HWND bar = scrollBarOf(window);
+    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
+    const standin::Picture scrolled = standin::captureClient(window);
     CHECK(harness::differingPixels(loaded, scrolled, textArea) > 200, "a scroll moves the text");
-    SendMessageA(page.window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
-    CHECK_EQ(0, harness::differingPixels(loaded, standin::captureClient(page.window), textArea),
+    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
+    CHECK_EQ(0, harness::differingPixels(loaded, standin::captureClient(window), textArea),
              "back at the top the page is as first painted");
 
-    harness::endInstance(plugin, instance);
+    }
     harness::stopPlugin(plugin);
 }
 
