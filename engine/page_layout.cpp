@@ -21,6 +21,13 @@ int32_t boundWindowWidth(uint64_t width)
     return width > uint64_t(MaxWindowWidth) ? MaxWindowWidth : int32_t(width);
 }
 
+int32_t latinDrop(bool known, int64_t persianAscent, int64_t latinAscent)
+{
+    if (!known) return 0;
+    const int64_t drop = persianAscent - latinAscent;
+    return drop < -MaxLineStep ? -MaxLineStep : drop > MaxLineStep ? MaxLineStep : int32_t(drop);
+}
+
 bool sameMeasures(const PageMeasures& a, const PageMeasures& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -36,6 +36,10 @@ struct PageMeasures {
     int32_t latinWidths[256];    // the same in the Latin font
     int32_t lineStep;            // 0..MaxLineStep (boundLineStep)
     int32_t windowWidth;         // 0..MaxWindowWidth (boundWindowWidth)
+    // How far below its line's top a Latin word's top stands, so that it sits
+    // on the Persian words' baseline: the Persian font's ascent less the
+    // Latin font's (latinDrop).
+    int32_t latinDrop;
 };
 
 // Codes below 32 (a tab in a Latin word) count the blank's width, so that no
@@ -46,6 +50,8 @@ void completeWidths(int32_t (&widths)[256]);
 int32_t boundLineStep(int64_t height);
 // A window width held in range: widths beyond any screen still lay out.
 int32_t boundWindowWidth(uint64_t width);
+// The Latin words' drop from the two fonts' ascents; 0 when either is unknown.
+int32_t latinDrop(bool known, int64_t persianAscent, int64_t latinAscent);
 bool sameMeasures(const PageMeasures& a, const PageMeasures& b);
 
 // One line of a laid-out page: where its first word starts in the text, and
@@ -58,7 +64,8 @@ struct PageLine {
 // One placed word, as the visitor sees it; `bytes` lasts until it returns.
 struct PlacedWord {
     int32_t x;       // left edge in the window
-    int32_t y;       // top of its line in the document
+    int32_t y;       // top of its line in the document: what decides whether the line is shown
+    int32_t top;     // top of the word itself in the document: y, and latinDrop below it for a Latin word
     WordFont font;
     const unsigned char* bytes;  // the shaped glyph codes (Persian) or the text's own bytes
     int32_t length;              // bytes to draw, possibly 0
@@ -170,7 +177,8 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
         lineCount += int32_t(first & fits);
         overflow |= first & !fits;
 
-        visit(PlacedWord{x, lineY, word.font, word.bytes, word.length, word.width});
+        visit(PlacedWord{x, lineY, lineY + (m.latinDrop & -int32_t(word.font == WordFont::Latin)), word.font,
+                         word.bytes, word.length, word.width});
 
         usedWidth &= ~newLine;
         // A line break after the word ends its line.
@@ -206,7 +214,8 @@ void placeLines(const unsigned char* text, const PageMeasures& m, const PageLine
             const layout::MeasuredWord word = layout::takeWord(text, readPos, m, drawEnd);
             const int32_t room = lineEnd - usedWidth - word.width;
             if (room < 1 && !firstWord) break;  // this word starts the next line
-            visit(PlacedWord{room + ScrollStripWidth, line->y, word.font, word.bytes, word.length, word.width});
+            const int32_t top = line->y + (word.font == WordFont::Latin ? m.latinDrop : 0);
+            visit(PlacedWord{room + ScrollStripWidth, line->y, top, word.font, word.bytes, word.length, word.width});
             if (word.lineBreak) break;
             usedWidth += word.width;
         }

@@ -54,6 +54,22 @@ void* exchange(void** slot, void* value)
 PaintCalls counted;
 int windowHeight = 0;
 int lastY = 0;
+// The font the DLL last selected, and whether it is the Latin one ("Arial"),
+// whose words stand on the Persian baseline, below their line's top.
+HGDIOBJ selectedFont = nullptr;
+HGDIOBJ knownFont = nullptr;
+bool knownIsLatin = false;
+
+bool isLatinFont(HGDIOBJ font)
+{
+    if (font != knownFont) {
+        LOGFONTA logical{};
+        knownIsLatin = GetObjectA(font, sizeof logical, &logical) == sizeof logical &&
+                       lstrcmpiA(logical.lfFaceName, "Arial") == 0;
+        knownFont = font;
+    }
+    return knownIsLatin;
+}
 LONGLONG ticksInCalls = 0;  // performance-counter ticks spent inside the counted calls
 
 // Runs `call`, adding its time to ticksInCalls.
@@ -85,18 +101,23 @@ BOOL WINAPI countGetTextMetricsA(HDC dc, LPTEXTMETRICA metrics)
     return timed([&] { return realGetTextMetricsA(dc, metrics); });
 }
 
-// Words come line by line, so a new y is a new line.
+// Words come line by line, so a new y of a word in the Persian font is a new
+// line (a Latin word's top stands lower).
 BOOL WINAPI countTextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
-    if (counted.textOuts++ == 0 || y != lastY) ++counted.linesDrawn;
-    lastY = y;
-    if (y < 0 || y > windowHeight) ++counted.drawnOutside;
+    if (!isLatinFont(selectedFont)) {
+        if (counted.linesDrawn == 0 || y != lastY) ++counted.linesDrawn;
+        lastY = y;
+        if (y < 0 || y > windowHeight) ++counted.drawnOutside;
+    }
+    ++counted.textOuts;
     return timed([&] { return realTextOutA(dc, x, y, text, length); });
 }
 
 HGDIOBJ WINAPI countSelectObject(HDC dc, HGDIOBJ object)
 {
     ++counted.selects;
+    selectedFont = object;
     return timed([&] { return realSelectObject(dc, object); });
 }
 

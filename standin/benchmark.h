@@ -16,8 +16,8 @@ struct PaintCalls {
     int textMetrics = 0;  // GetTextMetricsA
     int textOuts = 0;     // TextOutA
     int selects = 0;      // SelectObject
-    int linesDrawn = 0;   // distinct y of the TextOutA calls
-    int drawnOutside = 0; // TextOutA calls whose y lies outside the window (0 to its height)
+    int linesDrawn = 0;   // distinct y of the TextOutA calls in the Persian font: the lines' tops
+    int drawnOutside = 0; // of those, the ones whose y lies outside the window (0 to its height)
 };
 
 struct Benchmark {

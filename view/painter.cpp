@@ -29,10 +29,14 @@ void paintPage(ViewInstance* instance, HDC dc)
     measureFont(dc, measured.persianWidths);
     SelectObject(dc, instance->latinFont);
     measureFont(dc, measured.latinWidths);
+    TEXTMETRICA latin = {};
+    const bool latinKnown = GetTextMetricsA(dc, &latin) != FALSE;
     SelectObject(dc, instance->persianFont);
     TEXTMETRICA metrics = {};
-    if (!GetTextMetricsA(dc, &metrics)) metrics = TEXTMETRICA{};
+    const bool persianKnown = GetTextMetricsA(dc, &metrics) != FALSE;
+    if (!persianKnown) metrics = TEXTMETRICA{};
     measured.lineStep = boundLineStep(int64_t(metrics.tmHeight) + metrics.tmExternalLeading);
+    measured.latinDrop = latinDrop(latinKnown && persianKnown, metrics.tmAscent, latin.tmAscent);
     measured.windowWidth = boundWindowWidth(instance->window->width);
     instance->lineStep = measured.lineStep;
 
@@ -49,7 +53,7 @@ void paintPage(ViewInstance* instance, HDC dc)
             SelectObject(dc, font);
             selected = font;
         }
-        TextOutA(dc, word.x, word.y - scrollOffset, reinterpret_cast<const char*>(word.bytes), word.length);
+        TextOutA(dc, word.x, word.top - scrollOffset, reinterpret_cast<const char*>(word.bytes), word.length);
     };
 
     PageLayout* const kept = instance->layout;

@@ -165,6 +165,27 @@ TEST(PageLayoutTest, OneLineFromTheMiddle)
     EXPECT_EQ(placeAgain(text, m, {page.lines[7]}), line7);
 }
 
+// A Latin word stands on the Persian baseline: its top drops below the
+// line's top by latinDrop; every other word keeps the line's top, and the
+// line is still the line (its y).
+TEST(PageLayoutTest, LatinWordsStandOnThePersianBaseline)
+{
+    prz::PageMeasures m = measures(200);
+    m.latinDrop = 6;
+    const std::string text = "ab\xA0\xC8\xA0" "12\nab";
+    std::vector<std::pair<int32_t, int32_t>> tops;  // y, top
+    auto collect = [&](const PlacedWord& w) { tops.push_back({w.y, w.top}); };
+    prz::layOutPage(bytes(text), m, nullptr, collect);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{40, 46}, {40, 40}, {40, 40}, {60, 66}};
+    EXPECT_EQ(tops, expected);
+    const LaidOut page = layOut(text, m);
+    tops.clear();
+    prz::placeLines(bytes(text), m, page.lines.data(), page.lines.data() + page.lines.size(), collect);
+    EXPECT_EQ(tops, expected);
+    EXPECT_EQ(prz::latinDrop(true, 30, 22), 8);
+    EXPECT_EQ(prz::latinDrop(false, 30, 22), 0);
+}
+
 TEST(PageLayoutTest, TooFewLinesKeepNone)
 {
     const std::string text = "a\nb\nc";

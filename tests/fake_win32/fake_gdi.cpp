@@ -34,10 +34,11 @@ void setCharWidths(const std::string& name, int width)
 
 void setCharWidth(const std::string& name, unsigned char code, int width) { face(name).widths[code] = width; }
 
-void setTextMetrics(const std::string& name, LONG height, LONG externalLeading)
+void setTextMetrics(const std::string& name, LONG height, LONG externalLeading, LONG ascent)
 {
     face(name).metrics.tmHeight = height;
     face(name).metrics.tmExternalLeading = externalLeading;
+    face(name).metrics.tmAscent = ascent;
 }
 
 void failMetrics() { state().failMetrics = true; }

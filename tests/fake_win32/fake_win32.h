@@ -92,10 +92,11 @@ void onMessageBox(std::function<void()> action);
 
 // ---- GDI
 // Fonts are measured by face name; a face starts with every width 10,
-// tmHeight 20 and tmExternalLeading 0. The stock font's face is "System".
+// tmHeight 20, tmExternalLeading 0 and tmAscent 0. The stock font's face is
+// "System".
 void setCharWidths(const std::string& face, int width);  // every code
 void setCharWidth(const std::string& face, unsigned char code, int width);
-void setTextMetrics(const std::string& face, LONG height, LONG externalLeading);
+void setTextMetrics(const std::string& face, LONG height, LONG externalLeading, LONG ascent = 0);
 // GetCharWidthA and GetTextMetricsA fail (FALSE, nothing written) until reset.
 void failMetrics();
 

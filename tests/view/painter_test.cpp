@@ -104,6 +104,7 @@ TEST_F(PainterTest, CallsOfAPaint)
         {"GetCharWidthA", "dc", "32,255"},
         {"SelectObject", "dc", "Arial/-20"},
         {"GetCharWidthA", "dc", "32,255"},
+        {"GetTextMetricsA", "dc", ""},
         {"SelectObject", "dc", "Kavandi/-24"},
         {"GetTextMetricsA", "dc", ""},
         {"SelectObject", "dc", "Arial/-20"},
@@ -143,6 +144,19 @@ TEST_F(PainterTest, PersianWordsAreShapedAndMeasuredInTheirFont)
         {200 - 10 - 21, 40, glyphs, 'P'},
         {200 - 10 - 21 - 20, 40, "ab", 'L'},
     };
+    EXPECT_EQ(paint(), expected);
+}
+
+// Latin words are drawn on the Persian words' baseline: the Persian font's
+// ascent less the Latin font's below the line's top; the band is still the
+// lines' tops.
+TEST_F(PainterTest, LatinWordsDrawnOnThePersianBaseline)
+{
+    fake::setTextMetrics("Kavandi", 18, 2, 15);
+    fake::setTextMetrics("Arial", 16, 0, 12);
+    load("ab\xA0" "12\nab");
+    area.height = 55;  // the second line's top (60) lies past the band
+    const std::vector<Drawn> expected = {{170, 43, "ab", 'L'}, {150, 40, "12", 'P'}};
     EXPECT_EQ(paint(), expected);
 }
 
@@ -196,7 +210,7 @@ TEST_F(PainterTest, NoDeviceCallsPerWord)
     area.width = 4000;
     paint();
     EXPECT_EQ(fake::calls({"GetCharWidthA"}).size(), 2u);
-    EXPECT_EQ(fake::calls({"GetTextMetricsA"}).size(), 1u);
+    EXPECT_EQ(fake::calls({"GetTextMetricsA"}).size(), 2u);
     EXPECT_EQ(fake::calls({"TextOutA"}).size(), 51u);
     static const fake::Call selections[] = {
         {"SelectObject", "dc", "Kavandi/-24"},

@@ -47,7 +47,7 @@ void callsPerPaint()
         const standin::PaintCalls& c = b.calls;
         CHECK(b.steady, at + "every paint makes the same calls");
         CHECK_EQ(2, c.charWidths, at + "GetCharWidthA: one table per font");
-        CHECK_EQ(1, c.textMetrics, at + "GetTextMetricsA");
+        CHECK_EQ(2, c.textMetrics, at + "GetTextMetricsA: one per font");
         CHECK_EQ(0, c.drawnOutside, at + "TextOutA outside the window");
         CHECK_EQ((w.height - FirstLineY) / step + 1, c.linesDrawn, at + "lines drawn: every line top in the window");
         CHECK(c.textOuts < words,
