@@ -145,14 +145,15 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
 {
     unsigned char drawBuffer[MaxShapedLength];
     unsigned char* const drawEnd = drawBuffer + MaxShapedLength;
-    PageLine unkept;  // where the starts go when there is no room to keep them
     PageLine* const lines = kept ? kept->lines : nullptr;
     const int32_t capacity = kept ? kept->capacity : 0;
     int32_t lineCount = 0;
     bool overflow = false;
 
+    // Kept in locals: the visitor's calls could change what m refers to.
     const int32_t lineEnd = layout::lineEnd(m);
     const int32_t lineStep = m.lineStep;
+    const int32_t latinDrop = m.latinDrop;
     int32_t lineY = FirstLineY;
     int32_t usedWidth = 0;
     bool startsLine = true;  // the next word is the first on its line unless it wraps anyway
@@ -170,14 +171,14 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
         // On a new line the word ends at lineEnd: room plus the width it had used.
         const int32_t x = room + (usedWidth & newLine) + ScrollStripWidth;
 
-        const bool first = startsLine | (newLine != 0);
-        const bool fits = lineCount < capacity;
-        PageLine* const slot = fits ? lines + lineCount : &unkept;
-        *slot = {start, lineY};
-        lineCount += int32_t(first & fits);
-        overflow |= first & !fits;
+        // A line's first word records where the line starts: once a line,
+        // a branch the processor foresees.
+        if (startsLine | (newLine != 0)) {
+            if (lineCount < capacity) lines[lineCount++] = {start, lineY};
+            else overflow = true;
+        }
 
-        visit(PlacedWord{x, lineY, lineY + (m.latinDrop & -int32_t(word.font == WordFont::Latin)), word.font,
+        visit(PlacedWord{x, lineY, lineY + (latinDrop & -int32_t(word.font == WordFont::Latin)), word.font,
                          word.bytes, word.length, word.width});
 
         usedWidth &= ~newLine;
