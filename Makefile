@@ -49,6 +49,7 @@ demo: build fonts
 	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
 	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
+	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them.
@@ -133,6 +134,12 @@ bench-wine: win32 wineprefix
 	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS))
 	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
 	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
+
+# The product's C++ formatted as .clang-format says (`make test` checks it).
+.PHONY: format
+format:
+	@tools/install-deps.sh
+	@tools/format.sh
 
 clean:
 	rm -rf $(BUILD)

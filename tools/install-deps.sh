@@ -3,7 +3,7 @@
 # Idempotent: prints nothing and installs nothing when all is there.
 set -euo pipefail
 
-native=(cmake make g++ googletest libgtest-dev libgmock-dev)
+native=(cmake make g++ googletest libgtest-dev libgmock-dev clang-format)
 cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686)
 wine=(wine wine32:i386 xvfb xauth)
 fonts=(python3 python3-fonttools fonts-farsiweb fonts-noto-core fonts-liberation)
