@@ -111,11 +111,11 @@ constexpr GlyphForms formsOf(unsigned byte)
 {
     for (const ListedRow& row : listedRows)
         if (row.byte == byte) return row.forms;
-    if (byte < 0x20) return {0, 0, 0, 0};                          // control bytes: no glyph
-    if (byte < 0x80) return {0, uint8_t(byte), 0, 0};              // ASCII: the byte itself
-    if (byte <= 0xA0) return {0, 32, 0, 0};                        // signs shown as a blank
-    if (byte <= 0xC0) return {0, uint8_t(byte - 0x80), 0, 0};      // Persian digits and punctuation
-    return {0, 0, 0, 0};                                           // every byte above is listed
+    if (byte < 0x20) return {0, 0, 0, 0};                      // control bytes: no glyph
+    if (byte < 0x80) return {0, uint8_t(byte), 0, 0};          // ASCII: the byte itself
+    if (byte <= 0xA0) return {0, 32, 0, 0};                    // signs shown as a blank
+    if (byte <= 0xC0) return {0, uint8_t(byte - 0x80), 0, 0};  // Persian digits and punctuation
+    return {0, 0, 0, 0};                                       // every byte above is listed
 }
 
 // The table's invariants, which the shaper and the painter rely on.
@@ -136,6 +136,7 @@ static_assert(tableHolds(), "glyph-form table invariants");
 
 }  // namespace
 
+// clang-format off
 #define PRZ_ROW16(b)                                                                      \
     formsOf(b + 0x0), formsOf(b + 0x1), formsOf(b + 0x2), formsOf(b + 0x3),               \
     formsOf(b + 0x4), formsOf(b + 0x5), formsOf(b + 0x6), formsOf(b + 0x7),               \
@@ -149,6 +150,7 @@ constexpr GlyphForms GlyphFormTable[256] = {
     PRZ_ROW16(0x80), PRZ_ROW16(0x90), PRZ_ROW16(0xA0), PRZ_ROW16(0xB0),
     PRZ_ROW16(0xC0), PRZ_ROW16(0xD0), PRZ_ROW16(0xE0), PRZ_ROW16(0xF0),
 };
+// clang-format on
 
 #undef PRZ_ROW16
 

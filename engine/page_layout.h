@@ -63,9 +63,9 @@ struct PageLine {
 
 // One placed word, as the visitor sees it; `bytes` lasts until it returns.
 struct PlacedWord {
-    int32_t x;       // left edge in the window
-    int32_t y;       // top of its line in the document: what decides whether the line is shown
-    int32_t top;     // top of the word itself in the document: y, and latinDrop below it for a Latin word
+    int32_t x;    // left edge in the window
+    int32_t y;    // top of its line in the document: what decides whether the line is shown
+    int32_t top;  // top of the word itself in the document: y, and latinDrop below it for a Latin word
     WordFont font;
     const unsigned char* bytes;  // the shaped glyph codes (Persian) or the text's own bytes
     int32_t length;              // bytes to draw, possibly 0
@@ -97,8 +97,7 @@ struct MeasuredWord {
 // Takes the next word from text[readPos] on (not NUL). A Persian word is
 // shaped leftward into the caller's buffer, which ends at drawEnd and holds
 // MaxShapedLength bytes; the others are drawn as they stand in the text.
-inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const PageMeasures& m,
-                             unsigned char* drawEnd)
+inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const PageMeasures& m, unsigned char* drawEnd)
 {
     // Each word is shaped or measured as the tokenizer's scan takes its
     // bytes, in one loop for its script: on a whole document the words'
@@ -108,8 +107,10 @@ inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const 
     const uint8_t script = scan::scriptOf(text[readPos]);
     if (script == scan::PersianScript) {
         shaping::ShapingRun run(drawEnd, m.persianWidths);
-        const scan::WordEnd end = scan::scanWord(
-            text, readPos, [&run](const unsigned char* letters, int i, bool nextInWord) { run.take(letters, i, nextInWord); });
+        const scan::WordEnd end =
+            scan::scanWord(text, readPos, [&run](const unsigned char* letters, int i, bool nextInWord) {
+                run.take(letters, i, nextInWord);
+            });
         const unsigned char* const shaped = run.finish();
         return {shaped, int32_t(drawEnd - shaped), run.width(), WordFont::Persian, end.lineBreak};
     }
@@ -117,8 +118,8 @@ inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const 
         const unsigned char* const start = text + readPos;
         int32_t width = 0;
         const int32_t* const widths = m.latinWidths;
-        const scan::WordEnd end =
-            scan::scanWord(text, readPos, [&width, widths](const unsigned char* b, int i, bool) { width += widths[b[i]]; });
+        const scan::WordEnd end = scan::scanWord(
+            text, readPos, [&width, widths](const unsigned char* b, int i, bool) { width += widths[b[i]]; });
         return {start, end.count, width, end.wordClass == WordClass::Latin ? WordFont::Latin : WordFont::Persian,
                 end.lineBreak};
     }
@@ -129,7 +130,10 @@ inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const 
 }
 
 // Where the first word of a line ends, less the scroll strip.
-inline int32_t lineEnd(const PageMeasures& m) { return m.windowWidth - ScrollStripWidth - RightSlack; }
+inline int32_t lineEnd(const PageMeasures& m)
+{
+    return m.windowWidth - ScrollStripWidth - RightSlack;
+}
 
 }  // namespace layout
 
@@ -174,12 +178,14 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
         // A line's first word records where the line starts: once a line,
         // a branch the processor foresees.
         if (startsLine | (newLine != 0)) {
-            if (lineCount < capacity) lines[lineCount++] = {start, lineY};
-            else overflow = true;
+            if (lineCount < capacity)
+                lines[lineCount++] = {start, lineY};
+            else
+                overflow = true;
         }
 
-        visit(PlacedWord{x, lineY, lineY + (latinDrop & -int32_t(word.font == WordFont::Latin)), word.font,
-                         word.bytes, word.length, word.width});
+        visit(PlacedWord{x, lineY, lineY + (latinDrop & -int32_t(word.font == WordFont::Latin)), word.font, word.bytes,
+                         word.length, word.width});
 
         usedWidth &= ~newLine;
         // A line break after the word ends its line.

@@ -65,7 +65,8 @@ void shapeWord(const unsigned char* word, unsigned char* out)
     unsigned char shaped[MaxShapedLength];
     unsigned char* const end = shaped + MaxShapedLength;
     shaping::ShapingRun run(end, noWidths);
-    for (int i = 0; i < MaxWordLength && word[i] != 0; ++i) run.take(word, i, i + 1 < MaxWordLength && word[i + 1] != 0);
+    for (int i = 0; i < MaxWordLength && word[i] != 0; ++i)
+        run.take(word, i, i + 1 < MaxWordLength && word[i + 1] != 0);
     const unsigned char* const start = run.finish();
     const size_t length = size_t(end - start);
     std::memcpy(out, start, length);

@@ -79,9 +79,9 @@ private:
     unsigned char* left_;  // the leftmost code written so far
     const int* widths_;
     int32_t width_ = 0;
-    uint8_t joinedBefore_ = 0;        // JoinedBefore when the letter before joins this one
-    uint8_t lastFirst_ = NoFirst;     // MergeFirst of the code at left_; NoFirst after a merge
-    int lastWidth_ = 0;               // width of the code at left_
+    uint8_t joinedBefore_ = 0;     // JoinedBefore when the letter before joins this one
+    uint8_t lastFirst_ = NoFirst;  // MergeFirst of the code at left_; NoFirst after a merge
+    int lastWidth_ = 0;            // width of the code at left_
 };
 
 }  // namespace prz::shaping

@@ -35,8 +35,8 @@ constexpr ByteTables makeByteTables()
         const bool lineBreak = b == 0x0A || b == 0x0D;
         t.role[b] = endsWord ? EndsWord : b >= 0x80 ? PersianScript : AsciiScript;
         t.ending[b] = lineBreak ? Consumed | BreaksLine : b == 0xA0 ? Consumed : LeftForNext;
-        t.classAfter[b] = endsWord ? WordClass::Empty
-                          : b >= 0x80 ? WordClass::Persian
+        t.classAfter[b] = endsWord                 ? WordClass::Empty
+                          : b >= 0x80              ? WordClass::Persian
                           : (b >= '0' && b <= '9') ? WordClass::Digits
                                                    : WordClass::Latin;
     }
@@ -46,7 +46,10 @@ constexpr ByteTables makeByteTables()
 inline constexpr ByteTables byteTables = makeByteTables();
 
 // The script of the word that starts with `byte`; EndsWord for a word with no bytes.
-inline uint8_t scriptOf(unsigned char byte) { return byteTables.role[byte]; }
+inline uint8_t scriptOf(unsigned char byte)
+{
+    return byteTables.role[byte];
+}
 
 // How a word ended.
 struct WordEnd {
