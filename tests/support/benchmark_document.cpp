@@ -5,40 +5,32 @@
 namespace support {
 namespace {
 
-// Document bytes and the letters they stand for; bytes below 0x80 are ASCII.
+// Document bytes and the letters they stand for, as the converter writes
+// them; bytes below 0x80 are ASCII.
 struct ByteLetter {
     unsigned char byte;
     char32_t letter;
 };
 
-// clang-format off
 constexpr ByteLetter byteLetters[] = {
-    {0xA0, U' '},                                              // the word separator
-    {0xAC, U'،'}, {0xBB, U'؛'}, {0xBF, U'؟'},                   // Arabic comma, semicolon, question mark
-    {0xB0, U'۰'}, {0xB1, U'۱'}, {0xB2, U'۲'}, {0xB3, U'۳'}, {0xB4, U'۴'},
-    {0xB5, U'۵'}, {0xB6, U'۶'}, {0xB7, U'۷'}, {0xB8, U'۸'}, {0xB9, U'۹'},
-    {0xC1, U'ء'}, {0xC2, U'آ'}, {0xC3, U'أ'}, {0xC4, U'ؤ'}, {0xC5, U'إ'}, {0xC6, U'ئ'},
-    {0xC7, U'ا'}, {0xC8, U'ب'}, {0xC9, U'ة'}, {0xCA, U'ت'}, {0xCB, U'ث'}, {0xCC, U'ج'},
-    {0xCD, U'ح'}, {0xCE, U'خ'}, {0xCF, U'د'}, {0xD0, U'ذ'}, {0xD1, U'ر'}, {0xD2, U'ز'},
-    {0xD3, U'س'}, {0xD4, U'ش'}, {0xD5, U'ص'}, {0xD6, U'ض'}, {0xD7, U'ط'}, {0xD8, U'ظ'},
-    {0xD9, U'ع'}, {0xDA, U'غ'}, {0xE0, U'ـ'}, {0xE1, U'ف'}, {0xE2, U'ق'}, {0xE3, U'ك'},
-    {0xE4, U'ل'}, {0xE5, U'م'}, {0xE6, U'ن'}, {0xE7, U'ه'}, {0xE8, U'و'}, {0xE9, U'ى'},
-    {0xEA, U'ی'}, {0xF3, U'پ'}, {0xF5, U'چ'}, {0xF7, U'ک'}, {0xF8, U'گ'}, {0xFE, U'ژ'},
+#include "byte_letters.inc"
 };
-// clang-format on
 
 char32_t letterOf(unsigned char byte)
 {
+    if (byte < 0x80) return byte;
     for (const ByteLetter& b : byteLetters)
         if (b.byte == byte) return b.letter;
-    return byte < 0x80 ? char32_t(byte) : U'\uFFFD';
+    return U'\uFFFD';
 }
 
+// ASCII stays ASCII: the numbers and marks of the word lists are Latin text.
 unsigned char byteOf(char32_t letter)
 {
+    if (letter < 0x80) return static_cast<unsigned char>(letter);
     for (const ByteLetter& b : byteLetters)
         if (b.letter == letter) return b.byte;
-    return letter < 0x80 ? (unsigned char)(letter) : '?';
+    return '?';
 }
 
 // Everyday words, among them heh with hamza (merged into one code) and lam
