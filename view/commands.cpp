@@ -2,6 +2,8 @@
 // notice and the credit box.
 #include "view/commands.h"
 
+#include "engine/identity.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,14 +17,9 @@ constexpr char ViewerCommand[] = "C:\\PROGRA~1\\VORAND~1\\VORANDEL.EXE "
                                  "c:\\PROGRA~1\\VORAND~1\\temp.prz";
 static_assert(sizeof ViewerCommand - 1 == 63, "the viewer and its one argument");
 
-constexpr char CreditText[] =
-    "Farsi Text Viewer Plugin\n"
-    "Developed by\n"
-    "the PRZ Plugin project\n"
-    "an open project for Persian text on the web\n"
-    "Copyright (c) 1996 the PRZ Plugin project\n"
-    "Distributed free of charge, without any warranty, stated or implied\n"
-    "(http://prz-plugin.example.org/)";
+// Seven lines, one line feed between each two.
+constexpr char CreditText[] = PRZ_CREDIT_1 "\n" PRZ_CREDIT_2 "\n" PRZ_CREDIT_3 "\n" PRZ_CREDIT_4 "\n" PRZ_CREDIT_5
+    "\n" PRZ_CREDIT_6 "\n" PRZ_CREDIT_7;
 
 constexpr UINT BoxStyle = MB_OK | MB_ICONINFORMATION;
 

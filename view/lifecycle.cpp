@@ -1,6 +1,7 @@
 // NPP_New and NPP_Destroy: the instance record, its document buffer, the
 // display parameters "pcfont" and "pcsize", the two fonts, saved data.
 #include "engine/engine.h"
+#include "engine/identity.h"
 #include "host/host_services.h"
 #include "host/plugin_callbacks.h"
 #include "view/painter.h"
@@ -87,7 +88,7 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
     view->fontSize = 24;
     prz::readParameters(view, argc, argn, argv);
     view->persianFont = prz::createFont(-view->fontSize, prz::persianFaceName(view->fontChoice));
-    view->latinFont = prz::createFont(4 - view->fontSize, "Arial");
+    view->latinFont = prz::createFont(4 - view->fontSize, PRZ_LATIN_FACE);
     return NPERR_NO_ERROR;
 }
 
