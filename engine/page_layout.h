@@ -116,6 +116,12 @@ inline MeasuredWord takeWord(const unsigned char* text, int32_t& readPos, const 
     }
     if (script == scan::AsciiScript) {  // Latin or Digits: drawn as it stands in the text
         const unsigned char* const start = text + readPos;
+        if (start[0] == ' ' && scan::scriptOf(start[1]) == scan::PersianScript) {
+            // A blank between Persian words, as text typed with ordinary
+            // spaces has one between every two: a Latin word of one byte.
+            ++readPos;
+            return {start, 1, m.latinWidths[' '], WordFont::Latin, false};
+        }
         int32_t width = 0;
         const int32_t* const widths = m.latinWidths;
         const scan::WordEnd end = scan::scanWord(

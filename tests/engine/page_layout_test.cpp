@@ -114,6 +114,8 @@ const LayoutCase layoutCases[] = {
      {{0, 60, "aaaa bbbb", 'L'}}, 60},
     {"a window of 30 pixels", "a\xA0" "b", 30,
      {{10, 60, "a", 'L'}, {10, 80, "b", 'L'}}, 80},
+    {"a blank between Persian words is a Latin word of its own", "\xC8 \xC8 a", 200,
+     {{170, 40, " [", 'P'}, {160, 40, " ", 'L'}, {140, 40, " [", 'P'}, {120, 40, " a", 'L'}}, 40},
     {"an empty word wraps when the line is full", "abcdefg\xA0\xA0", 100,
      {{20, 60, "abcdefg", 'L'}, {90, 80, "", 'P'}}, 80},
 };
