@@ -2,6 +2,7 @@
 // line breaks, fonts by word class, the lines it keeps, and the same words
 // placed again from those lines.
 #include "engine/page_layout.h"
+#include "tests/support/drawn_word.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,7 @@ using prz::PageLine;
 using prz::PlacedWord;
 using prz::WordFont;
 
-struct Word {
-    int x, y;
-    std::string text;
-    char font;  // 'P' the Persian font, 'L' the Latin one
-};
-
-bool operator==(const Word& a, const Word& b)
-{
-    return a.x == b.x && a.y == b.y && a.text == b.text && a.font == b.font;
-}
-
-std::ostream& operator<<(std::ostream& out, const Word& w)
-{
-    return out << w.font << " (" << w.x << ", " << w.y << ") \"" << w.text << "\"";
-}
+using Word = support::DrawnWord;
 
 Word wordOf(const PlacedWord& w)
 {

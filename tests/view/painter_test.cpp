@@ -3,6 +3,7 @@
 // context is left with, and the layout kept between paints.
 #include "engine/engine.h"
 #include "tests/fake_win32/fake_win32.h"
+#include "tests/support/drawn_word.h"
 #include "tests/view/test_host.h"
 #include "view/painter.h"
 
@@ -14,21 +15,7 @@
 
 namespace {
 
-struct Drawn {
-    int x, y;
-    std::string text;
-    char font;  // 'P' the Persian font, 'L' the Latin one
-};
-
-bool operator==(const Drawn& a, const Drawn& b)
-{
-    return a.x == b.x && a.y == b.y && a.text == b.text && a.font == b.font;
-}
-
-std::ostream& operator<<(std::ostream& out, const Drawn& d)
-{
-    return out << d.font << " (" << d.x << ", " << d.y << ") \"" << d.text << "\"";
-}
+using Drawn = support::DrawnWord;
 
 // Every width 10 in both fonts, lines 20 high, a window 200 x 300.
 struct PainterTest : ::testing::Test {
