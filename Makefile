@@ -1,9 +1,11 @@
 # Wraps CMake. `make test` installs what is missing, builds the native tree,
-# the Windows DLL and the fonts, prepares a private Wine prefix and runs every
-# test through ctest. BUILD may be overridden to keep build trees apart.
+# the Windows DLLs (32-bit and 64-bit) and the fonts, prepares a private Wine
+# prefix and runs every test through ctest. BUILD may be overridden to keep
+# build trees apart.
 BUILD   ?= build
 NATIVE  := $(BUILD)/native
 WIN32   := $(BUILD)/win32
+WIN64   := $(BUILD)/win64
 FONTS   := $(BUILD)/fonts
 PREFIX  := $(BUILD)/wineprefix
 JOBS    := $(shell nproc)
@@ -13,7 +15,7 @@ PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win32 fonts wineprefix test demo clean
+.PHONY: all deps build native win32 win64 fonts wineprefix test demo clean
 
 all: build
 
@@ -25,12 +27,17 @@ native: deps
 	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_WINEPREFIX=$(abspath $(PREFIX))
 	@cmake --build $(NATIVE) -j$(JOBS)
 
-win32: deps
-	@$(CMAKE_Q) -S . -B $(WIN32) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
-	@cmake --build $(WIN32) -j$(JOBS)
+# The DLL, przhost and the Wine test programs for each width, in a tree of
+# their own: build/win32 (npprz32.dll) and build/win64 (npprz64.dll).
+TOOLCHAIN_win32 := mingw-i686
+TOOLCHAIN_win64 := mingw-x86_64
 
-build: native win32
+win32 win64: deps
+	@$(CMAKE_Q) -S . -B $(BUILD)/$@ -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$@).cmake
+	@cmake --build $(BUILD)/$@ -j$(JOBS)
+
+build: native win32 win64
 
 # The four Persian display faces, made from free fonts.
 fonts: native
