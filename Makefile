@@ -1,13 +1,14 @@
 # Wraps CMake. `make test` installs what is missing, builds the native tree,
 # the Windows DLLs (32-bit and 64-bit) and the fonts, prepares a private Wine
-# prefix and runs every test through ctest. BUILD may be overridden to keep
-# build trees apart.
+# prefix for each width and runs every test through ctest. BUILD may be
+# overridden to keep build trees apart.
 BUILD   ?= build
 NATIVE  := $(BUILD)/native
 WIN32   := $(BUILD)/win32
 WIN64   := $(BUILD)/win64
 FONTS   := $(BUILD)/fonts
 PREFIX  := $(BUILD)/wineprefix
+PREFIX64 := $(BUILD)/wineprefix64
 JOBS    := $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 # Debian's Python, which has python3-fonttools (a python3 earlier on PATH may not).
@@ -24,7 +25,8 @@ deps:
 
 native: deps
 	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_WINEPREFIX=$(abspath $(PREFIX))
+	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_WIN64_DIR=$(abspath $(WIN64)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) \
+	  -DPRZ_WINEPREFIX=$(abspath $(PREFIX)) -DPRZ_WINEPREFIX64=$(abspath $(PREFIX64))
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 # The DLL, przhost and the Wine test programs for each width, in a tree of
@@ -43,9 +45,11 @@ build: native win32 win64
 fonts: native
 	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
 
-# A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
+# A Wine prefix of our own for each width, with the fonts, "Arial" and the
+# short folder names.
 wineprefix: fonts
-	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS))
+	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
+	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
 # The product at work: przhost shows samples/demo.html through the plug-in in
 # a Wine prefix of its own and writes the page's screenshot to $(BUILD)/demo.png
@@ -53,7 +57,7 @@ wineprefix: fonts
 DEMO_PREFIX := $(BUILD)/demo-prefix
 
 demo: build fonts
-	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
+	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS)) win32
 	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
 
@@ -137,7 +141,7 @@ BENCH_WINE := $(abspath $(BUILD))/bench-wine
 
 .PHONY: bench-wine
 bench-wine: win32 wineprefix
-	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS))
+	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
 	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
 
