@@ -101,17 +101,17 @@ fuzz:
 	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/tests/fuzz/inputs/$(body)/ \
 	    $(abspath $(FUZZ))/corpus/$(body) $(CURDIR)/tests/fuzz/inputs/$(body) && ) true
 
-# The setup program (NSIS) and the archive for installing by hand, in
-# $(BUILD)/dist; `make test` runs the setup under Wine.
+# The setup program (NSIS) and the archive for installing by hand, both with
+# the two DLLs, in $(BUILD)/dist; `make test` runs the setup under Wine.
 DIST := $(BUILD)/dist
 
 .PHONY: package
-package: win32 fonts
+package: win32 win64 fonts
 	@tools/install-deps.sh nsis zip
 	@mkdir -p $(DIST)
-	@makensis -V2 -WX -DDLL_FILE=$(abspath $(WIN32))/npprz32.dll -DFONTS_DIR=$(abspath $(FONTS)) \
-	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
-	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
+	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	  -DFONTS_DIR=$(abspath $(FONTS)) -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
+	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
 
