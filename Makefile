@@ -136,14 +136,14 @@ bench:
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median
 # over repeated InvalidateRect and UpdateWindow) and counts the plug-in's GDI
-# calls in one, in the tests' Wine prefix with a session of its own.
+# calls in one, for each width in the tests' Wine prefix of that width with a
+# session of its own; the two medians side by side at the end.
 BENCH_WINE := $(abspath $(BUILD))/bench-wine
 
 .PHONY: bench-wine
-bench-wine: win32 wineprefix
-	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
-	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
-	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
+bench-wine: win32 win64 wineprefix
+	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
+	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
 clean:
 	rm -rf $(BUILD)
