@@ -1,11 +1,14 @@
 # Wraps CMake. `make test` installs what is missing, builds the native tree,
-# the Windows DLL and the fonts, prepares a private Wine prefix and runs every
-# test through ctest. BUILD may be overridden to keep build trees apart.
+# the Windows DLLs (32-bit and 64-bit) and the fonts, prepares a private Wine
+# prefix for each width and runs every test through ctest. BUILD may be
+# overridden to keep build trees apart.
 BUILD   ?= build
 NATIVE  := $(BUILD)/native
 WIN32   := $(BUILD)/win32
+WIN64   := $(BUILD)/win64
 FONTS   := $(BUILD)/fonts
 PREFIX  := $(BUILD)/wineprefix
+PREFIX64 := $(BUILD)/wineprefix64
 JOBS    := $(shell nproc)
 WERROR  := $(if $(CI),ON,OFF)
 # Debian's Python, which has python3-fonttools (a python3 earlier on PATH may not).
@@ -13,7 +16,7 @@ PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win32 fonts wineprefix test demo clean
+.PHONY: all deps build native win32 win64 fonts wineprefix test demo clean
 
 all: build
 
@@ -22,23 +25,31 @@ deps:
 
 native: deps
 	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_WINEPREFIX=$(abspath $(PREFIX))
+	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_WIN64_DIR=$(abspath $(WIN64)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) \
+	  -DPRZ_WINEPREFIX=$(abspath $(PREFIX)) -DPRZ_WINEPREFIX64=$(abspath $(PREFIX64))
 	@cmake --build $(NATIVE) -j$(JOBS)
 
-win32: deps
-	@$(CMAKE_Q) -S . -B $(WIN32) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
-	@cmake --build $(WIN32) -j$(JOBS)
+# The DLL, przhost and the Wine test programs for each width, in a tree of
+# their own: build/win32 (npprz32.dll) and build/win64 (npprz64.dll).
+TOOLCHAIN_win32 := mingw-i686
+TOOLCHAIN_win64 := mingw-x86_64
 
-build: native win32
+win32 win64: deps
+	@$(CMAKE_Q) -S . -B $(BUILD)/$@ -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$@).cmake
+	@cmake --build $(BUILD)/$@ -j$(JOBS)
+
+build: native win32 win64
 
 # The four Persian display faces, made from free fonts.
 fonts: native
 	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
 
-# A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
+# A Wine prefix of our own for each width, with the fonts, "Arial" and the
+# short folder names.
 wineprefix: fonts
-	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS))
+	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
+	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
 # The product at work: przhost shows samples/demo.html through the plug-in in
 # a Wine prefix of its own and writes the page's screenshot to $(BUILD)/demo.png
@@ -46,7 +57,7 @@ wineprefix: fonts
 DEMO_PREFIX := $(BUILD)/demo-prefix
 
 demo: build fonts
-	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
+	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS)) win32
 	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
 	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
@@ -91,17 +102,17 @@ fuzz:
 	    -print_final_stats=1 -artifact_prefix=$(CURDIR)/tests/fuzz/inputs/$(body)/ \
 	    $(abspath $(FUZZ))/corpus/$(body) $(CURDIR)/tests/fuzz/inputs/$(body) && ) true
 
-# The setup program (NSIS) and the archive for installing by hand, in
-# $(BUILD)/dist; `make test` runs the setup under Wine.
+# The setup program (NSIS) and the archive for installing by hand, both with
+# the two DLLs, in $(BUILD)/dist; `make test` runs the setup under Wine.
 DIST := $(BUILD)/dist
 
 .PHONY: package
-package: win32 fonts
+package: win32 win64 fonts
 	@tools/install-deps.sh nsis zip
 	@mkdir -p $(DIST)
-	@makensis -V2 -WX -DDLL_FILE=$(abspath $(WIN32))/npprz32.dll -DFONTS_DIR=$(abspath $(FONTS)) \
-	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
-	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(FONTS)
+	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	  -DFONTS_DIR=$(abspath $(FONTS)) -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
+	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
 
@@ -126,14 +137,14 @@ bench:
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median
 # over repeated InvalidateRect and UpdateWindow) and counts the plug-in's GDI
-# calls in one, in the tests' Wine prefix with a session of its own.
+# calls in one, for each width in the tests' Wine prefix of that width with a
+# session of its own; the two medians side by side at the end.
 BENCH_WINE := $(abspath $(BUILD))/bench-wine
 
 .PHONY: bench-wine
-bench-wine: win32 wineprefix
-	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS))
-	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
-	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
+bench-wine: win32 win64 wineprefix
+	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
+	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
 # The product's C++ formatted as .clang-format says (`make test` checks it).
 .PHONY: format

@@ -7,7 +7,8 @@
 namespace {
 
 // The part of each table that interface 0.6 defines: 44 and 52 bytes on
-// 32-bit Windows. A browser's table may be longer, never shorter.
+// 32-bit Windows, 88 and 104 on 64-bit. A browser's table may be longer,
+// never shorter.
 constexpr unsigned MinPluginFuncsSize = sizeof(NPPluginFuncs);
 constexpr unsigned MinHostFuncsSize = sizeof(NPNetscapeFuncs);
 constexpr uint16_t PluginVersion = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;

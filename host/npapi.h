@@ -1,13 +1,15 @@
 // Our declarations of the Netscape Plug-in API records, codes and entry
-// points, with the 32-bit Windows layouts that browsers use. The callbacks and
-// the host services use the C calling convention; the three module exports
-// use the standard one (NP_EXPORT_CALL).
+// points, with the layouts that browsers on 32-bit and on 64-bit Windows use:
+// every record in its natural layout, pointers 4 or 8 bytes. On 32-bit
+// Windows the callbacks and the host services use the C calling convention
+// and the three module exports the standard one (NP_EXPORT_CALL); x64 has
+// one convention for all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(_WIN64)
 #define NP_EXPORT_CALL __stdcall
 #else
 #define NP_EXPORT_CALL
@@ -155,15 +157,38 @@ static_assert(sizeof(NPSavedData) == 8 && offsetof(NPSavedData, buf) == 4, "NPSa
 static_assert(sizeof(NPFullPrint) == 8 && offsetof(NPFullPrint, platformPrint) == 4, "NPFullPrint");
 static_assert(sizeof(NPEmbedPrint) == 36 && offsetof(NPEmbedPrint, platformPrint) == 32, "NPEmbedPrint");
 static_assert(sizeof(NPPrint) == 40 && offsetof(NPPrint, print) == 4, "NPPrint");
+// The tables as browsers size them: 2 + 2 bytes, then 4 per entry.
 static_assert(sizeof(NPPluginFuncs) == 44 && offsetof(NPPluginFuncs, newp) == 4 &&
                   offsetof(NPPluginFuncs, event) == 40,
               "NPPluginFuncs");
 static_assert(sizeof(NPNetscapeFuncs) == 52 && offsetof(NPNetscapeFuncs, memalloc) == 36 &&
                   offsetof(NPNetscapeFuncs, memfree) == 40,
               "NPNetscapeFuncs");
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu  // 64-bit Windows (and the native build: the records hold no long)
+static_assert(sizeof(NPP_t) == 16, "NPP");
+// Four bytes of padding after `type` bring the record to a multiple of 8.
+static_assert(sizeof(NPWindow) == 40 && offsetof(NPWindow, x) == 8 && offsetof(NPWindow, width) == 16 &&
+                  offsetof(NPWindow, clipRect) == 24 && offsetof(NPWindow, type) == 32,
+              "NPWindow");
+static_assert(sizeof(NPStream) == 48 && offsetof(NPStream, url) == 16 && offsetof(NPStream, end) == 24 &&
+                  offsetof(NPStream, notifyData) == 32 && offsetof(NPStream, headers) == 40,
+              "NPStream");
+static_assert(sizeof(NPSavedData) == 16 && offsetof(NPSavedData, buf) == 8, "NPSavedData");
+static_assert(sizeof(NPFullPrint) == 16 && offsetof(NPFullPrint, platformPrint) == 8, "NPFullPrint");
+// The printer's device context after the whole 40-byte NPWindow.
+static_assert(sizeof(NPEmbedPrint) == 48 && offsetof(NPEmbedPrint, platformPrint) == 40, "NPEmbedPrint");
+static_assert(sizeof(NPPrint) == 56 && offsetof(NPPrint, print) == 8, "NPPrint");
+// 2 + 2 bytes and 4 of padding, so that the entries, 8 bytes each, are aligned.
+static_assert(sizeof(NPPluginFuncs) == 88 && offsetof(NPPluginFuncs, newp) == 8 &&
+                  offsetof(NPPluginFuncs, event) == 80,
+              "NPPluginFuncs");
+static_assert(sizeof(NPNetscapeFuncs) == 104 && offsetof(NPNetscapeFuncs, memalloc) == 72 &&
+                  offsetof(NPNetscapeFuncs, memfree) == 80,
+              "NPNetscapeFuncs");
 #endif
 
-// The three module exports, by name and by ordinal 1, 2, 3 (host/npprz32.def).
+// The three module exports, by name and by ordinal 1, 2, 3 (host/npprz32.def,
+// host/npprz64.def).
 extern "C" {
 NPError NP_EXPORT_CALL NP_GetEntryPoints(NPPluginFuncs* pluginFuncs);
 NPError NP_EXPORT_CALL NP_Initialize(NPNetscapeFuncs* hostTable);

@@ -1,19 +1,27 @@
-; Setup program of the PRZ Plugin: installs npprz32.dll and the four Persian
-; display faces, registers the plug-in where Mozilla-family browsers look for
-; plug-ins outside their own folder, copies it into the plug-ins folder of
-; every Netscape-family browser the registry names, and leaves an uninstaller
-; that takes all of it away again. /S runs either without a window.
+; Setup program of the PRZ Plugin: installs the four Persian display faces
+; and the plug-in, npprz32.dll for 32-bit browsers and, on 64-bit Windows,
+; npprz64.dll for 64-bit ones; registers each where Mozilla-family browsers
+; of its width look for plug-ins outside their own folder, copies each into
+; the plug-ins folder of every Netscape-family browser of its width that the
+; registry names, and leaves an uninstaller that takes all of it away again.
+; /S runs either without a window.
 ;
-;   makensis -DDLL_FILE=npprz32.dll -DFONTS_DIR=dir -DOUT_FILE=setup.exe prz-plugin.nsi
+;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DOUT_FILE=setup.exe prz-plugin.nsi
 ;
 ; FONTS_DIR holds <Face>.ttf and <Face>-LICENSE.txt for each face.
+;
+; The setup is a 32-bit program: its own registry view is the 32-bit one
+; (Wow6432Node on 64-bit Windows), where 32-bit browsers read and write;
+; 64-bit browsers use the 64-bit view (SetRegView 64).
 
-!ifndef DLL_FILE | FONTS_DIR | OUT_FILE
-  !error "define DLL_FILE, FONTS_DIR and OUT_FILE"
+!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | OUT_FILE
+  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR and OUT_FILE"
 !endif
 
 Unicode true
+!include LogicLib.nsh
 !include WinMessages.nsh
+!include x64.nsh
 
 ; What browsers show of the plug-in; keep in sync with host/version.rc.
 !define PRODUCT     "PRZ Plugin"
@@ -28,7 +36,8 @@ Unicode true
 !define PLUGIN_KEY  "Software\MozillaPlugins\@prz-plugin/PRZ Plugin"
 !define FONTS_KEY   "Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 !define UNINST_KEY  "Software\Microsoft\Windows\CurrentVersion\Uninstall\PRZ Plugin"
-; The plug-ins folders the DLL was copied into: value name the folder, data the copy.
+; The copies of the DLLs in browsers' plug-ins folders: value name and data
+; the copy, in the setup's own view (HKLM32) whichever view named the folder.
 !define COPIES_KEY  "${UNINST_KEY}\BrowserCopies"
 
 !macro forEachFace MACRO
@@ -40,7 +49,8 @@ Unicode true
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
-InstallDir "$PROGRAMFILES\${PRODUCT}"
+; The Program Files of the system's own width; both DLLs go there.
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINST_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
@@ -75,27 +85,47 @@ UninstPage instfiles
   Delete "$INSTDIR\${FACE}-LICENSE.txt"
 !macroend
 
-Section
-  SetOutPath "$INSTDIR"
-  File "${DLL_FILE}"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
-
-  !insertmacro forEachFace installFace
-  SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
-
-  WriteRegStr HKLM "${PLUGIN_KEY}" "Path" "$INSTDIR\npprz32.dll"
+; pluginForBrowsers DLL: in the registry view in use, the plug-in key names
+; $INSTDIR\DLL, and DLL goes into the plug-ins folders of the browsers there.
+!macro pluginForBrowsers DLL
+  WriteRegStr HKLM "${PLUGIN_KEY}" "Path" "$INSTDIR\${DLL}"
   WriteRegStr HKLM "${PLUGIN_KEY}" "Description" "${DESCRIPTION}"
   WriteRegStr HKLM "${PLUGIN_KEY}" "ProductName" "${PRODUCT}"
   WriteRegStr HKLM "${PLUGIN_KEY}" "Vendor" "${VENDOR}"
   WriteRegStr HKLM "${PLUGIN_KEY}" "Version" "${VERSION}"
   WriteRegStr HKLM "${PLUGIN_KEY}\MimeTypes\${MIME_TYPE}" "Description" "${MIME_DESCRIPTION}"
   WriteRegStr HKLM "${PLUGIN_KEY}\MimeTypes\${MIME_TYPE}" "Suffixes" "${SUFFIXES}"
-
-  DeleteRegKey HKLM "${COPIES_KEY}"
   Push "Software\Netscape"
+  Push "${DLL}"
   Call copyIntoBrowsers
   Push "Software\Mozilla"
+  Push "${DLL}"
   Call copyIntoBrowsers
+!macroend
+
+!macro unregisterPlugin
+  DeleteRegKey HKLM "${PLUGIN_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
+!macroend
+
+Section
+  SetOutPath "$INSTDIR"
+  File /oname=npprz32.dll "${DLL32_FILE}"
+  ${If} ${RunningX64}
+    File /oname=npprz64.dll "${DLL64_FILE}"
+  ${EndIf}
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  DeleteRegKey HKLM32 "${COPIES_KEY}"
+  !insertmacro pluginForBrowsers npprz32.dll
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro pluginForBrowsers npprz64.dll
+  ${EndIf}
+  ; Windows keeps one fonts key for both views and reads it in its own.
+  !insertmacro forEachFace installFace
+  SetRegView default
+  SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
 
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
@@ -107,12 +137,15 @@ Section
   WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
 SectionEnd
 
-; copyIntoBrowsers(in: registry path under HKLM, on the stack): for every
-; HKLM\<path>\<product>\<version> the browser's plug-ins folder is
-; Extensions "Plugins", else Main "Plugins Directory", else Main
-; "Install Directory" followed by \Plugins. The DLL goes into the folders
-; that exist; nothing is created where a browser is gone.
+; copyIntoBrowsers(in: registry path under HKLM, then the DLL's name in
+; $INSTDIR, on the stack): for every HKLM\<path>\<product>\<version> of the
+; registry view in use the browser's plug-ins folder is Extensions "Plugins",
+; else Main "Plugins Directory", else Main "Install Directory" followed by
+; \Plugins. The DLL goes into the folders that exist; nothing is created
+; where a browser is gone.
 Function copyIntoBrowsers
+  Exch $6  ; the DLL's name
+  Exch
   Exch $0  ; the vendor's key
   Push $1  ; product index
   Push $2  ; product
@@ -140,9 +173,8 @@ Function copyIntoBrowsers
   found:
     IfFileExists "$5\*.*" 0 versions
     GetFullPathName $5 "$5\."  ; one spelling per folder: "C:\x\" and "C:\x" as "C:\x"
-    SetOutPath "$5"
-    File "${DLL_FILE}"
-    WriteRegStr HKLM "${COPIES_KEY}" "$5" "$5\npprz32.dll"
+    CopyFiles /SILENT "$INSTDIR\$6" "$5"
+    WriteRegStr HKLM32 "${COPIES_KEY}" "$5\$6" "$5\$6"
     Goto versions
   done:
   Pop $5
@@ -151,26 +183,31 @@ Function copyIntoBrowsers
   Pop $2
   Pop $1
   Pop $0
+  Pop $6
 FunctionEnd
 
 Section "Uninstall"
   StrCpy $0 0
   copies:
-    EnumRegValue $1 HKLM "${COPIES_KEY}" $0
+    EnumRegValue $1 HKLM32 "${COPIES_KEY}" $0
     StrCmp $1 "" copiesDone
     IntOp $0 $0 + 1
-    ReadRegStr $2 HKLM "${COPIES_KEY}" "$1"
+    ReadRegStr $2 HKLM32 "${COPIES_KEY}" "$1"
     Delete /REBOOTOK "$2"
     Goto copies
   copiesDone:
 
-  DeleteRegKey HKLM "${PLUGIN_KEY}"
-  DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
-
+  !insertmacro unregisterPlugin
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro unregisterPlugin
+  ${EndIf}
   !insertmacro forEachFace uninstallFace
+  SetRegView default
   SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
 
   Delete /REBOOTOK "$INSTDIR\npprz32.dll"
+  Delete /REBOOTOK "$INSTDIR\npprz64.dll"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINST_KEY}"

@@ -33,7 +33,7 @@ const char Usage[] =
     "version resource. A page with an <embed> whose type, or src extension, the\n"
     "DLL does not claim is refused. Close the window to end.\n"
     "\n"
-    "  --plugin DLL        the plug-in (default: npprz32.dll beside przhost.exe)\n"
+    "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
     "  --size WxH          the window's client size for a lone document, and what\n"
     "                      a page's percentages refer to (default 800x600)\n"
     "  --scroll [N:]LINES  once loaded, scroll embed N (from 1; every instance\n"
@@ -327,7 +327,8 @@ int main(int argc, char** argv)
     Options options;
     if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
 
-    const std::string pluginPath = fullPath(options.plugin.empty() ? besideThisProgram("npprz32.dll") : options.plugin);
+    const std::string pluginPath =
+        fullPath(options.plugin.empty() ? besideThisProgram(PRZ_PLUGIN_FILE) : options.plugin);
     if (options.bench)
         return standin::benchmarkMain(pluginPath, options.document.empty() ? "" : fullPath(options.document),
                                       options.width, options.height, options.paints);

@@ -26,7 +26,9 @@ static_assert(offsetof(NPWindow06, height) == offsetof(NPWindow, height), "the a
 
 // `type` is 1 (window) or 2 (drawable) in the later record, and 0 where a
 // browser leaves it unset; no device context has such a value. Anything else
-// there is the older record's device context.
+// there is the older record's device context. On x64 that context covers
+// `type` and the padding after it, so `type` holds its low 32 bits, where a
+// handle's value lies: the same test holds on both widths.
 HDC printerDC(const NPEmbedPrint& embed)
 {
     const int32_t type = embed.window.type;

@@ -1,7 +1,8 @@
 // The module exports' rules: which tables they accept, what they write into
 // the browser's callback table, and where `hostFuncs` points from load to
-// shutdown. The 32-bit sizes (44 and 52) are checked on the real DLL under
-// Wine; here the tables have the native width.
+// shutdown. The sizes of the Windows tables (44 and 52 bytes on 32-bit, 88
+// and 104 on 64-bit) are checked on the real DLLs under Wine; here the tables
+// have the native width.
 #include "host/host_services.h"
 #include "host/npapi.h"
 #include "host/plugin_callbacks.h"

@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Runs the setup program silently in a fresh Wine prefix of its own, with
-browsers planted in the registry, and checks the files and registry values it
+"""Runs the setup program silently in a fresh Wine prefix of its own (a copy
+of a pristine one, TEMPLATE, that make-prefix.sh keeps), with browsers
+planted in the registry, and checks the files and registry values it
 promises; then runs the uninstaller that the setup registered, silently, and
 checks that all of it is gone and that nobody else's files and keys are.
 
-    install_uninstall_test.py --setup EXE --dll DLL --fonts DIR --prefix DIR --make-prefix SCRIPT
+In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
+64-bit one the 64-bit DLL too, each registered in the registry view of the
+browsers of its width and copied into their folders.
+
+    install_uninstall_test.py --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
+                              --fonts DIR --template DIR --prefix DIR --make-prefix SCRIPT
 """
 
 import argparse
@@ -17,63 +23,95 @@ import sys
 import tempfile
 from pathlib import Path, PureWindowsPath
 
+# The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
 INSTDIR = r"C:\Program Files\PRZ Plugin"
 FACES = ["Kavandi", "Moravel", "Dalvasi", "Sebandar"]
+DLLS = {32: "npprz32.dll", 64: "npprz64.dll"}
 PLUGIN_KEY = r"HKLM\Software\MozillaPlugins\@prz-plugin/PRZ Plugin"
 MIME_KEY = PLUGIN_KEY + r"\MimeTypes\plugin/prz"
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PRZ Plugin"
 
-# What the setup writes: {key: {value: data}}.
-INSTALLED = {
-    PLUGIN_KEY: {
-        "Path": INSTDIR + r"\npprz32.dll",
+
+def plugin_values(width):
+    return {
+        "Path": INSTDIR + "\\" + DLLS[width],
         "Description": "Farsi Text Viewer Plugin",
         "ProductName": "PRZ Plugin",
         "Vendor": "PRZ Plugin Project",
         "Version": "0.0.0.1",
-    },
-    MIME_KEY: {"Description": "PRZ MIME (*.prz)", "Suffixes": "prz"},
-    FONTS_KEY: {f"{face} (TrueType)": f"{face}.ttf" for face in FACES},
-    UNINST_KEY: {
+    }
+
+
+# What the setup writes, {(registry view, key): {value: data}}; the plug-in
+# keys go into the views of the widths installed. The fonts key is read in
+# the system's own view, the setup's own keys stay in its own (32-bit) view.
+def installed_keys(widths):
+    keys = {}
+    for width in widths:
+        keys[width, PLUGIN_KEY] = plugin_values(width)
+        keys[width, MIME_KEY] = {"Description": "PRZ MIME (*.prz)", "Suffixes": "prz"}
+    keys[max(widths), FONTS_KEY] = {f"{face} (TrueType)": f"{face}.ttf" for face in FACES}
+    keys[32, UNINST_KEY] = {
         "DisplayName": "PRZ Plugin",
         "DisplayVersion": "0.0.0.1",
         "Publisher": "PRZ Plugin Project",
         "InstallLocation": INSTDIR,
         "UninstallString": f'"{INSTDIR}\\uninstall.exe"',
         "QuietUninstallString": f'"{INSTDIR}\\uninstall.exe" /S',
-    },
-}
+    }
+    return keys
 
-# Browsers as they leave themselves in the registry: (key under HKLM, value,
-# data, the plug-ins folder the setup is to find there; None where the
-# browser's folder is gone and nothing may be created).
+
+# Browsers as they leave themselves in the registry of their width's view:
+# (width, key under HKLM, value, data, the plug-ins folder the setup is to
+# find there; None where the browser's folder is gone and nothing may be
+# created).
 BROWSERS = [
-    (r"Software\Netscape\Netscape Navigator\4.79 (en)\Main", "Install Directory",
+    (32, r"Software\Netscape\Netscape Navigator\4.79 (en)\Main", "Install Directory",
      r"C:\Netscape\Communicator\Program", r"C:\Netscape\Communicator\Program\Plugins"),
-    (r"Software\Netscape\Netscape 6\6.2 (en)\Main", "Plugins Directory",
+    (32, r"Software\Netscape\Netscape 6\6.2 (en)\Main", "Plugins Directory",
      r"C:\Netscape 6\Plugins", r"C:\Netscape 6\Plugins"),
-    (r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions", "Plugins",
+    (32, r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions", "Plugins",
      r"C:\Mozilla Firefox\plugins", r"C:\Mozilla Firefox\plugins"),
     # Firefox names its folder under a second key too; here spelt with a trailing backslash.
-    (r"Software\Mozilla\Mozilla Firefox 3.6\extensions", "Plugins",
+    (32, r"Software\Mozilla\Mozilla Firefox 3.6\extensions", "Plugins",
      "C:\\Mozilla Firefox\\plugins\\", r"C:\Mozilla Firefox\plugins"),
-    (r"Software\Mozilla\SeaMonkey\2.0 (en-US)\Main", "Install Directory", r"C:\SeaMonkey", None),
+    (32, r"Software\Mozilla\SeaMonkey\2.0 (en-US)\Main", "Install Directory", r"C:\SeaMonkey", None),
+    (64, r"Software\Mozilla\Mozilla Firefox\52.9.0 ESR (x64 en-US)\Extensions", "Plugins",
+     r"C:\Program Files\Mozilla Firefox\plugins", r"C:\Program Files\Mozilla Firefox\plugins"),
+    (64, r"Software\Mozilla\SeaMonkey\2.53 (x64 en-US)\Main", "Install Directory",
+     r"C:\Program Files\SeaMonkey", r"C:\Program Files\SeaMonkey\Plugins"),
+    (64, r"Software\Mozilla\Mozilla Firefox\60.9.0 ESR (x64 en-US)\Main", "Install Directory",
+     r"C:\Program Files\Firefox 60 gone", None),
 ]
-PLUGIN_FOLDERS = sorted({folder for *_, folder in BROWSERS if folder})
 
-# Another plug-in, registered and in a browser's folder: it must survive.
+# Another plug-in of each width, registered and in a browser's folder: it must survive.
 OTHER_KEY = r"Software\MozillaPlugins\@example.org/Other"
-OTHER_DLL = r"C:\Netscape\Communicator\Program\Plugins\npother.dll"
+OTHER_DLLS = {32: r"C:\Netscape\Communicator\Program\Plugins\npother.dll",
+              64: r"C:\Program Files\Mozilla Firefox\plugins\npother64.dll"}
 # A font of the prefix itself (make-prefix.sh), beside ours in the fonts key.
 OTHER_FONT = "Liberation Sans (TrueType)"
 
 
+class Setup:
+    """The prefix's Windows, its widths and what the setup is to do in it."""
+
+    def __init__(self, args):
+        self.widths = [32, 64] if args.arch == "win64" else [32]
+        self.dlls = {32: args.dll32, 64: args.dll64}
+        self.fonts = args.fonts
+        self.browsers = [b for b in BROWSERS if b[0] in self.widths]
+
+    def folders(self, width):
+        return sorted({folder for w, *_, folder in self.browsers if w == width and folder})
+
+
 class WineRun:
-    def __init__(self, prefix):
+    def __init__(self, prefix, arch):
         self.prefix = prefix
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}  # silent: no screen
-        self.env.update(WINEPREFIX=str(prefix), WINEARCH="win32", WINEDEBUG="-all",
+        self.env.update(WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree=;mshtml=")
 
     def host_path(self, windows_path):
@@ -94,12 +132,18 @@ class WineRun:
             out.seek(0)
             done.stdout = out.read()
         if wait:
-            subprocess.run(["wineserver", "-w"], env=self.env, timeout=240, check=True)
+            self.wait()
         return done
 
-    def values(self, key):
-        """{name: data} of a registry key, None when there is no such key."""
-        done = self.run("reg", "query", key, wait=False)
+    def wait(self):
+        """Until the prefix's wineserver has ended, which writes the registry
+        files as it goes."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=240, check=True)
+
+    def values(self, view, key):
+        """{name: data} of a registry key in the 32-bit or 64-bit view, None
+        when there is no such key."""
+        done = self.run("reg", "query", key, f"/reg:{view}", wait=False)
         if done.returncode != 0:
             return None
         found = {}
@@ -116,108 +160,139 @@ def reg_entry(key, value, data):
     return [f"[HKEY_LOCAL_MACHINE\\{key}]", f'"{value}"="{escaped}"', ""]
 
 
-def plant_browsers(wine):
-    lines = ["REGEDIT4", ""]
-    for key, value, data, _ in BROWSERS:
-        lines += reg_entry(key, value, data)
-    lines += reg_entry(OTHER_KEY, "Path", r"C:\Other\npother.dll")
-    reg = wine.host_path(r"C:\browsers.reg")
-    reg.write_text("\r\n".join(lines))
-    if wine.run("regedit", "/S", r"C:\browsers.reg").returncode != 0:
-        sys.exit("regedit could not plant the browsers")
-    reg.unlink()
-    for folder in PLUGIN_FOLDERS:
-        wine.host_path(folder).mkdir(parents=True)
-    wine.host_path(OTHER_DLL).write_bytes(b"another plug-in")
+def plant_browsers(wine, setup):
+    """Each width's browsers and other plug-in in the registry view of that width."""
+    for width in setup.widths:
+        lines = ["REGEDIT4", ""]
+        for w, key, value, data, _ in setup.browsers:
+            if w == width:
+                lines += reg_entry(key, value, data)
+        lines += reg_entry(OTHER_KEY, "Path", OTHER_DLLS[width])
+        reg = wine.host_path(r"C:\browsers.reg")
+        reg.write_text("\r\n".join(lines))
+        if wine.run("reg", "import", r"C:\browsers.reg", f"/reg:{width}", wait=False).returncode != 0:
+            sys.exit(f"reg import could not plant the {width}-bit browsers")
+        reg.unlink()
+        for folder in setup.folders(width):
+            wine.host_path(folder).mkdir(parents=True)
+        wine.host_path(OTHER_DLLS[width]).write_bytes(b"another plug-in")
 
 
-def installed_files(args):
+def installed_files(setup):
     """{path on C:: the file it must equal}."""
-    files = {INSTDIR + r"\npprz32.dll": args.dll}
-    files.update({folder + r"\npprz32.dll": args.dll for folder in PLUGIN_FOLDERS})
+    files = {}
+    for width in setup.widths:
+        files[INSTDIR + "\\" + DLLS[width]] = setup.dlls[width]
+        files.update({folder + "\\" + DLLS[width]: setup.dlls[width] for folder in setup.folders(width)})
     for face in FACES:
-        files[rf"C:\windows\Fonts\{face}.ttf"] = args.fonts / f"{face}.ttf"
-        files[rf"{INSTDIR}\{face}-LICENSE.txt"] = args.fonts / f"{face}-LICENSE.txt"
+        files[rf"C:\windows\Fonts\{face}.ttf"] = setup.fonts / f"{face}.ttf"
+        files[rf"{INSTDIR}\{face}-LICENSE.txt"] = setup.fonts / f"{face}-LICENSE.txt"
     return files
 
 
-def check_installed(wine, args, failures):
-    for path, source in installed_files(args).items():
+def absent_files(setup):
+    """Each DLL in the folders of the other width, and npprz64.dll anywhere
+    on 32-bit Windows."""
+    files = []
+    for width, dll in DLLS.items():
+        folders = [INSTDIR] if width not in setup.widths else []
+        folders += [f for w in setup.widths if w != width for f in setup.folders(w)]
+        files += [folder + "\\" + dll for folder in folders]
+    return files
+
+
+def check_installed(wine, setup, failures):
+    for path, source in installed_files(setup).items():
         file = wine.host_path(path)
         if not file.is_file():
             failures.append(f"installed: {path} missing")
         elif not filecmp.cmp(file, source, shallow=False):
             failures.append(f"installed: {path} differs from {source}")
+    failures += [f"installed: {path}, of the wrong width there" for path in absent_files(setup)
+                 if wine.host_path(path).exists()]
     if not wine.host_path(INSTDIR + r"\uninstall.exe").is_file():
         failures.append(r"installed: uninstall.exe missing")
-    if wine.host_path(r"C:\SeaMonkey").exists():
-        failures.append(r"installed: C:\SeaMonkey made for a browser that is gone")
-    for key, expected in INSTALLED.items():
-        found = wine.values(key)
+    for *_, data, folder in setup.browsers:
+        if folder is None and wine.host_path(data).exists():
+            failures.append(f"installed: {data} made for a browser that is gone")
+    for (view, key), expected in installed_keys(setup.widths).items():
+        found = wine.values(view, key)
         if found is None:
-            failures.append(f"installed: no key {key}")
+            failures.append(f"installed: no key {key} in the {view}-bit view")
             continue
         for name, data in expected.items():
             if found.get(name) != data:
-                failures.append(f"installed: {key} \"{name}\": expected {data!r}, found {found.get(name)!r}")
+                failures.append(f"installed: {key} \"{name}\" in the {view}-bit view: expected {data!r}, "
+                                f"found {found.get(name)!r}")
 
 
-def check_uninstalled(wine, args, failures):
-    for path in installed_files(args):
+def check_uninstalled(wine, setup, failures):
+    for path in installed_files(setup):
         if wine.host_path(path).exists():
             failures.append(f"uninstalled: {path} left")
     if wine.host_path(INSTDIR).exists():
         failures.append(f"uninstalled: {INSTDIR} left")
-    for key in (PLUGIN_KEY, UNINST_KEY):
-        if wine.values(key) is not None:
-            failures.append(f"uninstalled: key {key} left")
-    fonts = wine.values(FONTS_KEY) or {}
-    failures += [f"uninstalled: font value \"{name}\" left" for name in INSTALLED[FONTS_KEY] if name in fonts]
+    for view in setup.widths:
+        for key in (PLUGIN_KEY, UNINST_KEY):
+            if wine.values(view, key) is not None:
+                failures.append(f"uninstalled: key {key} left in the {view}-bit view")
+    fonts = wine.values(max(setup.widths), FONTS_KEY) or {}
+    failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths)[
+        max(setup.widths), FONTS_KEY] if name in fonts]
 
     # What is not ours stays.
     if OTHER_FONT not in fonts:
         failures.append(f"uninstalled: took \"{OTHER_FONT}\" from the fonts key")
-    if wine.values("HKLM\\" + OTHER_KEY) is None:
-        failures.append(f"uninstalled: took the key of another plug-in, {OTHER_KEY}")
-    if not wine.host_path(OTHER_DLL).is_file():
-        failures.append(f"uninstalled: took another plug-in's file {OTHER_DLL}")
-    for folder in PLUGIN_FOLDERS:
-        if not wine.host_path(folder).is_dir():
-            failures.append(f"uninstalled: took the browser's folder {folder}")
-    for key, value, data, _ in BROWSERS:
-        if (wine.values("HKLM\\" + key) or {}).get(value) != data:
-            failures.append(f"uninstalled: changed the browser's key {key}")
+    for width in setup.widths:
+        if wine.values(width, "HKLM\\" + OTHER_KEY) is None:
+            failures.append(f"uninstalled: took the key of another plug-in, {OTHER_KEY}, in the {width}-bit view")
+        if not wine.host_path(OTHER_DLLS[width]).is_file():
+            failures.append(f"uninstalled: took another plug-in's file {OTHER_DLLS[width]}")
+        for folder in setup.folders(width):
+            if not wine.host_path(folder).is_dir():
+                failures.append(f"uninstalled: took the browser's folder {folder}")
+    for width, key, value, data, _ in setup.browsers:
+        if (wine.values(width, "HKLM\\" + key) or {}).get(value) != data:
+            failures.append(f"uninstalled: changed the browser's key {key} in the {width}-bit view")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--setup", "--dll", "--fonts", "--prefix", "--make-prefix"):
+    parser.add_argument("--arch", choices=["win32", "win64"], required=True)
+    for option in ("--setup", "--dll32", "--fonts", "--template", "--prefix", "--make-prefix"):
         parser.add_argument(option, type=Path, required=True)
+    parser.add_argument("--dll64", type=Path)
     args = parser.parse_args()
     if not args.setup.is_file():
         sys.exit(f"{args.setup} is missing: build it with `make package`")
+    if args.arch == "win64" and not args.dll64:
+        sys.exit("a 64-bit prefix wants --dll64")
+    setup = Setup(args)
 
+    # Made once (a prefix takes a while to boot); nothing ever runs in it but make-prefix.sh.
+    subprocess.run([args.make_prefix, args.template, "", args.arch], check=True, stdin=subprocess.DEVNULL)
     shutil.rmtree(args.prefix, ignore_errors=True)
-    subprocess.run([args.make_prefix, args.prefix, ""], check=True, stdin=subprocess.DEVNULL)
-    wine = WineRun(args.prefix)
-    plant_browsers(wine)
+    subprocess.run(["cp", "-a", args.template, args.prefix], check=True)
+    wine = WineRun(args.prefix, args.arch)
+    plant_browsers(wine, setup)
 
     failures = []
     done = wine.run(args.setup, "/S")
     if done.returncode != 0:
         sys.exit(f"setup /S ended with {done.returncode}: {done.stdout}")
-    check_installed(wine, args, failures)
+    check_installed(wine, setup, failures)
 
     # The uninstaller as Windows runs it: from the command line the setup registered.
-    uninstall = (wine.values(UNINST_KEY) or {}).get("UninstallString", "").strip('"')
+    uninstall = (wine.values(32, UNINST_KEY) or {}).get("UninstallString", "").strip('"')
     if not uninstall:
         failures.append("no UninstallString to run")
     else:
         wine.run(uninstall, "/S")
-        check_uninstalled(wine, args, failures)
+        check_uninstalled(wine, setup, failures)
 
     for failure in failures:
         print(failure)
+    wine.wait()
     if failures:
         sys.exit(f"{len(failures)} failure(s); the prefix is left in {args.prefix}")
     shutil.rmtree(args.prefix)

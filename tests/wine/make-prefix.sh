@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# make-prefix.sh PREFIX FONTSDIR
-# Prepares the private Wine prefix the Windows tests run in. The prefix is
-# made once; every run then brings in the display fonts of FONTSDIR (missing
-# or empty is fine), maps "Arial" to Liberation Sans, turns off the crash
-# dialog (a crashing test must end, not wait for a click) and provides the
-# short folder names Wine does not make. Quiet when there is nothing to do.
+# make-prefix.sh PREFIX FONTSDIR [ARCH]
+# Prepares a private Wine prefix the Windows tests run in: ARCH win32 (the
+# default) for the 32-bit programs, win64 for the 64-bit ones (which also
+# runs 32-bit programs, as 64-bit Windows does). The prefix is made once;
+# every run then brings in the display fonts of FONTSDIR (missing or empty is
+# fine), maps "Arial" to Liberation Sans, turns off the crash dialog (a
+# crashing test must end, not wait for a click) and provides the short folder
+# names Wine does not make. Quiet when there is nothing to do.
 set -euo pipefail
 
-prefix=${1:?usage: make-prefix.sh PREFIX FONTSDIR}
+prefix=${1:?usage: make-prefix.sh PREFIX FONTSDIR [win32|win64]}
 fontsrc=${2:-}
+arch=${3:-win32}
+case $arch in
+  win32 | win64) ;;
+  *) echo "make-prefix.sh: ARCH is win32 or win64, not $arch" >&2; exit 2 ;;
+esac
 
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY  # nothing here needs a screen
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# The stamp names the prefix's width; a prefix of the other width is made afresh.
 made=$prefix/.prz-prefix-made
-if [ ! -e "$made" ]; then
+if [ "$(cat "$made" 2>/dev/null)" != "$arch" ]; then
   # What an interrupted run left behind is started afresh, but only if it is a prefix.
   if [ -e "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -e "$prefix/system.reg" ]; then
     echo "make-prefix.sh: $prefix exists and is no Wine prefix" >&2
@@ -25,12 +33,12 @@ if [ ! -e "$made" ]; then
   fi
   rm -rf "$prefix"
   mkdir -p "$prefix"
-  echo "creating the Wine prefix $prefix"
+  echo "creating the $arch Wine prefix $prefix"
   if ! { wineboot -i && wineserver -w; } </dev/null >"$tmp/log" 2>&1; then
     cat "$tmp/log" >&2
     exit 1
   fi
-  touch "$made"
+  echo "$arch" >"$made"
 fi
 
 drive=$prefix/drive_c
@@ -84,8 +92,9 @@ settings=$tmp/prz-settings.reg
 applied=$prefix/.prz-settings.reg
 if ! cmp -s "$settings" "$applied"; then
   cp "$settings" "$drive/prz-settings.reg"
-  if ! { wine regedit /S 'C:\prz-settings.reg' && wineserver -w; } </dev/null >/dev/null 2>&1; then
-    echo "make-prefix.sh: regedit failed in $prefix" >&2
+  # In the registry view of the prefix's own width, which its programs read.
+  if ! { wine reg import 'C:\prz-settings.reg' "/reg:${arch#win}" && wineserver -w; } </dev/null >/dev/null 2>&1; then
+    echo "make-prefix.sh: reg import failed in $prefix" >&2
     exit 1
   fi
   rm -f "$drive/prz-settings.reg"

@@ -1,6 +1,6 @@
-// The three exports called as a browser calls them, through __stdcall
-// pointers, with the real 32-bit table sizes: what each accepts, what it
-// writes, and which calling convention each side uses.
+// The three exports called as a browser calls them, with the real table
+// sizes of the program's width: what each accepts, what it writes, and on
+// 32-bit Windows which calling convention each side uses.
 #include "tests/wine/harness.h"
 #include "tests/wine/check.h"
 
@@ -10,6 +10,16 @@
 #include <initializer_list>
 
 namespace {
+
+// The tables' sizes as browsers compute them: 2 + 2 bytes, then one pointer
+// per entry, the first aligned to a pointer's size.
+#ifdef _WIN64
+constexpr uint16_t PluginTableSize = 8 + 10 * 8, HostTableSize = 8 + 12 * 8;
+#else
+constexpr uint16_t PluginTableSize = 4 + 10 * 4, HostTableSize = 4 + 12 * 4;
+#endif
+
+#ifndef _WIN64  // x64 has one calling convention
 
 struct ProbedCall {
     uint32_t result;  // EAX
@@ -76,14 +86,16 @@ void callingConventions()
     standin::unloadModule(module);
 }
 
+#endif
+
 constexpr unsigned char Untouched = 0xA5;
 
-// The 44 bytes a 0.6 browser's table has, and room behind them.
+// The table a 0.6 browser has, and room behind it.
 struct GuardedPluginFuncs {
     NPPluginFuncs funcs;
     unsigned char tail[20];
 };
-static_assert(offsetof(GuardedPluginFuncs, tail) == 44, "the table ends at 44 bytes");
+static_assert(offsetof(GuardedPluginFuncs, tail) == PluginTableSize, "the table ends where browsers end it");
 
 GuardedPluginFuncs guardedTable(uint16_t size)
 {
@@ -99,7 +111,7 @@ void getEntryPoints()
     if (!harness::loadModule(module)) return;
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.getEntryPoints(nullptr), "null table");
 
-    for (uint16_t size : {0, 43}) {
+    for (uint16_t size : {uint16_t(0), uint16_t(PluginTableSize - 1)}) {
         GuardedPluginFuncs table = guardedTable(size);
         const GuardedPluginFuncs before = table;
         CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, module.getEntryPoints(&table.funcs), "size " + std::to_string(size));
@@ -107,11 +119,11 @@ void getEntryPoints()
     }
 
     const uintptr_t begin = reinterpret_cast<uintptr_t>(module.handle);
-    const uintptr_t end = begin + reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+    const uintptr_t end = begin + reinterpret_cast<const IMAGE_NT_HEADERS*>(
                                       reinterpret_cast<const BYTE*>(module.handle) +
                                       reinterpret_cast<const IMAGE_DOS_HEADER*>(module.handle)->e_lfanew)
                                       ->OptionalHeader.SizeOfImage;
-    for (uint16_t size : {44, 0x8000, 0xFFFF}) {
+    for (uint16_t size : {PluginTableSize, uint16_t(0x8000), uint16_t(0xFFFF)}) {
         const std::string what = "size " + std::to_string(size) + ": ";
         GuardedPluginFuncs table = guardedTable(size);
         CHECK_EQ(NPERR_NO_ERROR, module.getEntryPoints(&table.funcs), what + "result");
@@ -147,13 +159,13 @@ void initializeAndShutdown()
         NPError result;
         const char* what;
     } cases[] = {
-        {0x0006, 52, NPERR_NO_ERROR, "interface 0.6, 52 bytes"},
-        {0x00FF, 52, NPERR_NO_ERROR, "minor version not looked at"},
+        {0x0006, HostTableSize, NPERR_NO_ERROR, "interface 0.6, the whole table"},
+        {0x00FF, HostTableSize, NPERR_NO_ERROR, "minor version not looked at"},
         {0x0000, 0xFFFF, NPERR_NO_ERROR, "size taken as unsigned"},
-        {0x0100, 52, NPERR_INCOMPATIBLE_VERSION_ERROR, "major 1"},
-        {0x8000, 52, NPERR_INCOMPATIBLE_VERSION_ERROR, "major 0x80, taken as unsigned"},
-        {0x0100, 51, NPERR_INCOMPATIBLE_VERSION_ERROR, "version checked before size"},
-        {0x0000, 51, NPERR_INVALID_FUNCTABLE_ERROR, "51 bytes"},
+        {0x0100, HostTableSize, NPERR_INCOMPATIBLE_VERSION_ERROR, "major 1"},
+        {0x8000, HostTableSize, NPERR_INCOMPATIBLE_VERSION_ERROR, "major 0x80, taken as unsigned"},
+        {0x0100, HostTableSize - 1, NPERR_INCOMPATIBLE_VERSION_ERROR, "version checked before size"},
+        {0x0000, HostTableSize - 1, NPERR_INVALID_FUNCTABLE_ERROR, "one byte short"},
         {0x0006, 0, NPERR_INVALID_FUNCTABLE_ERROR, "empty table"},
     };
     for (const auto& c : cases) {
@@ -175,7 +187,9 @@ int main(int argc, char** argv)
 {
     return harness::main(argc, argv,
                          {
+#ifndef _WIN64
                              {"calling conventions", callingConventions},
+#endif
                              {"NP_GetEntryPoints", getEntryPoints},
                              {"NP_Initialize and NP_Shutdown", initializeAndShutdown},
                          });

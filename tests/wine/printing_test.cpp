@@ -77,6 +77,24 @@ void checkFrame(const PrintedPage& page, HGDIOBJ penBefore, int x, int y, int w,
     CHECK_EQ(penBefore, GetCurrentObject(page.dc, OBJ_PEN), what + ": the earlier pen selected again");
 }
 
+// An embedded print record as a browser fills one in on its stack: the
+// padding (after `mode`, and on x64 after the window's `type`) holds garbage.
+void fillEmbedRecord(NPPrint& print, uint16_t mode, int32_t x, int32_t y, uint32_t width, uint32_t height,
+                     int32_t type, HDC dc)
+{
+    std::memset(&print, 0xA5, sizeof print);
+    print.mode = mode;
+    NPWindow& area = print.print.embedPrint.window;
+    area.window = nullptr;
+    area.x = x;
+    area.y = y;
+    area.width = width;
+    area.height = height;
+    area.clipRect = NPRect{uint16_t(y), uint16_t(x), uint16_t(uint32_t(y) + height), uint16_t(uint32_t(x) + width)};
+    area.type = type;
+    print.print.embedPrint.platformPrint = dc;
+}
+
 void embeddedFrame()
 {
     Printer printer;
@@ -91,26 +109,24 @@ void embeddedFrame()
     for (const auto& m : modes) {
         PrintedPage page;
         const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);
-        NPPrint print{};
-        print.mode = m.mode;
-        print.print.embedPrint.window = NPWindow{nullptr, 30, 20, 120, 90, NPRect{20, 30, 110, 150}, m.type};
-        print.print.embedPrint.platformPrint = page.dc;
+        NPPrint print;
+        fillEmbedRecord(print, m.mode, 30, 20, 120, 90, m.type, page.dc);
         printer.plugin.funcs.print(&printer.instance.npp, &print);
         checkFrame(page, penBefore, 30, 20, 120, 90, m.name);
     }
 }
 
 // Browsers of interface 0.6 ended the NPWindow after clipRect, so the
-// printer's DC stands where later ones keep the window type.
+// printer's DC stands where later ones keep the window type (on x64 over the
+// type and the padding after it).
 void embeddedFrameOlderRecord()
 {
     Printer printer;
     if (!printer.ready) return;
     PrintedPage page;
     const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);
-    NPPrint print{};
-    print.mode = NP_EMBED;
-    print.print.embedPrint.window = NPWindow{nullptr, 5, 6, 50, 40, NPRect{6, 5, 46, 55}, 0};
+    NPPrint print;
+    fillEmbedRecord(print, NP_EMBED, 5, 6, 50, 40, 0, nullptr);
     HDC dc = page.dc;
     std::memcpy(&print.print.embedPrint.window.type, &dc, sizeof dc);
     printer.plugin.funcs.print(&printer.instance.npp, &print);

@@ -242,11 +242,21 @@ void onlyTheVersionResource()
     FreeLibrary(data);
 }
 
-const IMAGE_NT_HEADERS32* ntHeaders(HMODULE module)
+// The headers as the program's own width reads them: a program loads only
+// DLLs of its width.
+const IMAGE_NT_HEADERS* ntHeaders(HMODULE module)
 {
     const BYTE* base = reinterpret_cast<const BYTE*>(module);
-    return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
+
+#ifdef _WIN64
+constexpr WORD Machine = IMAGE_FILE_MACHINE_AMD64, OptionalHeaderMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+constexpr const char* Code = "x86-64 code in a PE32+ image";
+#else
+constexpr WORD Machine = IMAGE_FILE_MACHINE_I386, OptionalHeaderMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+constexpr const char* Code = "32-bit x86 code in a PE32 image";
+#endif
 
 // Three undecorated names with ordinals 1, 2, 3 and nothing else; by ordinal
 // GetProcAddress finds what it finds by name.
@@ -255,8 +265,9 @@ void exportsByNameAndOrdinal()
     standin::Module module;
     if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
-    const IMAGE_NT_HEADERS32* nt = ntHeaders(module.handle);
-    CHECK_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine, "32-bit x86 code");
+    const IMAGE_NT_HEADERS* nt = ntHeaders(module.handle);
+    CHECK_EQ(Machine, nt->FileHeader.Machine, Code);
+    CHECK_EQ(OptionalHeaderMagic, nt->OptionalHeader.Magic, Code);
     CHECK(nt->FileHeader.Characteristics & IMAGE_FILE_DLL, "a DLL");
 
     const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];

@@ -60,7 +60,7 @@ static_assert(sizeof(WineGdiEntry) == 24, "Wine's 32-bit layout");
 constexpr int WineGdiEntries = 0x10000;
 constexpr uint8_t WineRegion = 4;
 constexpr uint8_t WineDC = 1;
-constexpr size_t PebGdiSharedHandleTable = 0x94;  // in the 32-bit PEB
+constexpr size_t PebGdiSharedHandleTable = sizeof(void*) == 8 ? 0xF8 : 0x94;  // in the 64-bit or 32-bit PEB
 
 WineGdiTypes wineGdiTypes()
 {

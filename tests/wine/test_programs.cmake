@@ -1,6 +1,6 @@
-# The Windows test programs: tests/wine/<name>.cpp, built in the win32 tree
-# (tests/wine/CMakeLists.txt) and run under Wine by the native tree's ctest
-# (tests/wine/wine_tests.cmake).
+# The Windows test programs: tests/wine/<name>.cpp, built in the win32 and
+# win64 trees (tests/wine/CMakeLists.txt) and run under Wine by the native
+# tree's ctest (tests/wine/wine_tests.cmake).
 set(PRZ_WINE_TESTS
   registration_test
   module_entry_test

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# wine-session.sh start STATE PREFIX FONTSDIR | stop STATE
-# One X display (Xvfb) and one persistent wineserver for a whole ctest run,
-# shared by every Windows test; ctest runs start and stop as a fixture. STATE
-# is a folder of the build tree; run-in-wine.sh reads the session from it.
+# wine-session.sh start STATE PREFIX FONTSDIR ARCH | stop STATE
+# One X display (Xvfb) and one persistent wineserver in the prefix of one
+# width (ARCH win32 or win64, make-prefix.sh) for a whole ctest run, shared by
+# every Windows test of that width; ctest runs start and stop as a fixture.
+# STATE is a folder of the build tree; run-in-wine.sh reads the session from
+# it.
 set -euo pipefail
 
-action=${1:?usage: wine-session.sh start STATE PREFIX FONTSDIR | stop STATE}
+action=${1:?usage: wine-session.sh start STATE PREFIX FONTSDIR ARCH | stop STATE}
 state=${2:?missing STATE}
 
 stop() {
@@ -20,10 +22,10 @@ stop() {
 }
 
 start() {
-  local prefix=${1:?missing PREFIX} fontsdir=${2:-}
+  local prefix=${1:?missing PREFIX} fontsdir=${2:-} arch=${3:?missing ARCH}
   mkdir -p "$state"
   stop  # whatever an interrupted run left
-  "$(dirname "$0")/make-prefix.sh" "$prefix" "$fontsdir"
+  "$(dirname "$0")/make-prefix.sh" "$prefix" "$fontsdir" "$arch"
 
   # Xvfb picks a free display itself and writes its number once it serves.
   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 \
@@ -43,7 +45,7 @@ start() {
 
   cat >"$state/env" <<ENV
 export DISPLAY=:$(head -n1 "$state/display")
-export WINEPREFIX='$prefix' WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
+export WINEPREFIX='$prefix' WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;mshtml='
 ENV
   # The server stays up until stop; starting Wine's own services once here
   # spares the first tests the wait.

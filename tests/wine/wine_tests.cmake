@@ -1,39 +1,51 @@
-# Registers the Windows test programs of the win32 tree with the native
-# tree's ctest. They run under Wine in our private prefix, all in one session
-# (one Xvfb display, one wineserver) that a ctest fixture opens and closes.
-# All carry the label "wine".
+# Registers the Windows test programs of the win32 and win64 trees with the
+# native tree's ctest. Each width's programs run under Wine in a private
+# prefix of that width, all in one session (one Xvfb display, one wineserver)
+# that a ctest fixture opens and closes: wine.<name> for the 32-bit DLL,
+# wine64.<name> for the 64-bit one. All carry the label "wine".
 set(PRZ_WIN32_DIR "${CMAKE_BINARY_DIR}/../win32" CACHE PATH "The win32 build tree")
+set(PRZ_WIN64_DIR "${CMAKE_BINARY_DIR}/../win64" CACHE PATH "The win64 build tree")
 set(PRZ_FONTS_DIR "${CMAKE_BINARY_DIR}/../fonts" CACHE PATH "The generated display fonts")
-set(PRZ_WINEPREFIX "${CMAKE_BINARY_DIR}/../wineprefix" CACHE PATH "The private Wine prefix")
+set(PRZ_WINEPREFIX "${CMAKE_BINARY_DIR}/../wineprefix" CACHE PATH "The private 32-bit Wine prefix")
+set(PRZ_WINEPREFIX64 "${CMAKE_BINARY_DIR}/../wineprefix64" CACHE PATH "The private 64-bit Wine prefix")
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_programs.cmake)
 
 set(_wine_dir ${CMAKE_CURRENT_LIST_DIR})
-set(_wine_state ${CMAKE_BINARY_DIR}/wine-session)
 
-add_test(NAME wine.session.start
-  COMMAND ${_wine_dir}/wine-session.sh start ${_wine_state} ${PRZ_WINEPREFIX} ${PRZ_FONTS_DIR})
-add_test(NAME wine.session.stop COMMAND ${_wine_dir}/wine-session.sh stop ${_wine_state})
-set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600 LABELS wine)
-set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60 LABELS wine)
+# prz_add_wine_tests(GROUP ARCH TREE DLL PREFIX): the session fixture GROUP in
+# PREFIX (of ARCH, win32 or win64), and every test program of the build tree
+# TREE as GROUP.<name>, run with the plug-in TREE/DLL as first argument.
+function(prz_add_wine_tests group arch tree dll prefix)
+  set(state ${CMAKE_BINARY_DIR}/${group}-session)
+  set(${group}_session ${state} PARENT_SCOPE)
+  add_test(NAME ${group}.session.start
+    COMMAND ${_wine_dir}/wine-session.sh start ${state} ${prefix} ${PRZ_FONTS_DIR} ${arch})
+  add_test(NAME ${group}.session.stop COMMAND ${_wine_dir}/wine-session.sh stop ${state})
+  set_tests_properties(${group}.session.start PROPERTIES FIXTURES_SETUP ${group} TIMEOUT 600 LABELS wine)
+  set_tests_properties(${group}.session.stop PROPERTIES FIXTURES_CLEANUP ${group} TIMEOUT 60 LABELS wine)
 
-# The plug-in by its path on Wine's drive Z:, which is the Unix root.
-string(REPLACE "/" "\\" _wine_plugin "Z:${PRZ_WIN32_DIR}/npprz32.dll")
-
-# prz_add_wine_test(NAME PROGRAM [ARGS...]): runs PROGRAM.exe of the win32
-# tree with the plug-in's path as first argument, then ARGS.
-function(prz_add_wine_test name program)
-  add_test(NAME wine.${name}
-    COMMAND ${_wine_dir}/run-in-wine.sh ${_wine_state} ${PRZ_WIN32_DIR}/tests/wine/${program}.exe ${_wine_plugin} ${ARGN})
-  set_tests_properties(wine.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 LABELS wine)
+  # The plug-in by its path on Wine's drive Z:, which is the Unix root.
+  string(REPLACE "/" "\\" plugin "Z:${tree}/${dll}")
+  foreach(program ${PRZ_WINE_TESTS})
+    string(REGEX REPLACE "_test$" "" name ${program})
+    add_test(NAME ${group}.${name}
+      COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/${program}.exe ${plugin})
+    set_tests_properties(${group}.${name} PROPERTIES FIXTURES_REQUIRED ${group} TIMEOUT 120 LABELS wine)
+  endforeach()
+  # A thousand instance cycles take one to two minutes under Wine.
+  set_tests_properties(${group}.soak PROPERTIES TIMEOUT 300)
+  # The buttons test makes and removes the viewer's folder in the prefix.
+  set_tests_properties(${group}.buttons PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
 endfunction()
 
-foreach(program ${PRZ_WINE_TESTS})
-  string(REGEX REPLACE "_test$" "" _name ${program})
-  prz_add_wine_test(${_name} ${program})
-endforeach()
-# A thousand instance cycles take one to two minutes under Wine.
-set_tests_properties(wine.soak PROPERTIES TIMEOUT 300)
+prz_add_wine_tests(wine win32 ${PRZ_WIN32_DIR} npprz32.dll ${PRZ_WINEPREFIX})
+prz_add_wine_tests(wine64 win64 ${PRZ_WIN64_DIR} npprz64.dll ${PRZ_WINEPREFIX64})
 
-# The buttons test makes and removes the viewer's folder in the shared prefix.
-set_tests_properties(wine.buttons PROPERTIES RESOURCE_LOCK vorandel-folder)
+# The demo page through each width's przhost and DLL in its own prefix: the
+# two screenshots hold the same pixels.
+add_test(NAME wine64.same_pixels_as_32
+  COMMAND ${_wine_dir}/same-pixels.sh ${CMAKE_CURRENT_BINARY_DIR}/same-pixels
+    ${wine_session} ${PRZ_WIN32_DIR}/przhost.exe ${wine64_session} ${PRZ_WIN64_DIR}/przhost.exe
+    ${PROJECT_SOURCE_DIR}/samples/demo.html --scroll 2:6)
+set_tests_properties(wine64.same_pixels_as_32 PROPERTIES FIXTURES_REQUIRED "wine;wine64" TIMEOUT 120 LABELS wine)
