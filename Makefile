@@ -68,8 +68,9 @@ test: build fonts wineprefix asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine" or
-# "fonts" exercise the DLL and the fonts, not native code, and stay out.
+# UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine",
+# "fonts" or "rooms" exercise the DLL, the fonts or the tree, not native code,
+# and stay out.
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -78,7 +79,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|rooms)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
