@@ -18,6 +18,7 @@
 
 namespace {
 
+using harness::procedureOf;
 using standin::address;
 
 constexpr int Cycles = 1000;
@@ -113,11 +114,6 @@ Holdings holdings()
     }
     now.hostBlocks = support::allocatorCounts().live;
     return now;
-}
-
-WNDPROC procedureOf(HWND window)
-{
-    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
 }
 
 // Persian words, a Latin one and Persian digits, CR LF line ends, repeated to
