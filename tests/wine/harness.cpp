@@ -275,7 +275,7 @@ Box closeBoxDuring(const std::function<void()>& action)
 {
     Box box;
     watched = &box;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, lookForBox);
+    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, lookForBox);
     action();
     KillTimer(nullptr, timer);
     watched = nullptr;
