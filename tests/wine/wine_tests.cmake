@@ -35,5 +35,6 @@ endforeach()
 # A thousand instance cycles take one to two minutes under Wine.
 set_tests_properties(wine.soak PROPERTIES TIMEOUT 300)
 
-# The buttons test makes and removes the viewer's folder in the shared prefix.
-set_tests_properties(wine.buttons PROPERTIES RESOURCE_LOCK vorandel-folder)
+# The buttons test makes and removes the viewer's folder in the shared prefix;
+# the soak's hand-off needs it missing.
+set_tests_properties(wine.buttons wine.soak PROPERTIES RESOURCE_LOCK vorandel-folder)
