@@ -52,6 +52,8 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     ViewInstance* instance = findInstanceByWindow(window);
     if (!instance) return DefWindowProcA(window, message, wParam, lParam);
     // Taken now: a message box's modal loop may see the instance destroyed.
+    // Every instance on a window the browser shared holds the browser's own
+    // procedure here, so whichever answers, a message reaches it once.
     const WNDPROC passOn = instance->defaultWindowProc;
 
     switch (message) {
