@@ -3,6 +3,7 @@
 #include "host/host_services.h"
 #include "host/npapi.h"
 #include "host/plugin_callbacks.h"
+#include "view/window_attachment.h"
 
 namespace {
 
@@ -18,7 +19,13 @@ NPError NPP_Initialize()
     return NPERR_NO_ERROR;
 }
 
-void NPP_Shutdown() {}
+// The library may be unloaded next: no window may keep a procedure of ours,
+// also not the window of an instance the browser never destroyed. What such
+// an instance owns stays, for an NPP_Destroy that may still come.
+void NPP_Shutdown()
+{
+    prz::giveEveryWindowBack();
+}
 
 }  // namespace
 

@@ -28,17 +28,30 @@ void showBox(const ViewInstance* instance, const char* text, const char* caption
     MessageBoxA(instance->hwnd, text, caption, BoxStyle);
 }
 
+// The whole document into the viewer's temporary file, which is then
+// closed; false when any of it failed (a full disk, a file-size limit), and
+// then the partial file is gone. fflush first: a C library's fclose may not
+// report the failure of the last write.
+bool writeTempFile(const ViewInstance* instance, std::FILE* file)
+{
+    const size_t length = size_t(instance->textLength);
+    const bool written = std::fwrite(instance->text, 1, length, file) == length && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return true;
+    std::remove(TempFile);
+    return false;
+}
+
 // Writes the document to the viewer's temporary file and runs the viewer on
-// it, waiting until the command interpreter has ended.
+// it, waiting until the command interpreter has ended. A file that cannot be
+// created or written whole shows the error, and nothing runs.
 void handOff(const ViewInstance* instance)
 {
     std::FILE* file = std::fopen(TempFile, "wb");
-    if (!file) {
+    if (!file || !writeTempFile(instance, file)) {
         showBox(instance, "Could not create file", "Plugin Error");
         return;
     }
-    std::fwrite(instance->text, 1, size_t(instance->textLength), file);
-    std::fclose(file);
     std::system(ViewerCommand);
 }
 

@@ -97,7 +97,7 @@ NPError NPP_Destroy(NPP instance, NPSavedData** save)
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     ViewInstance* view = static_cast<ViewInstance*>(instance->pdata);
     if (!view) return NPERR_NO_ERROR;
-    if (view->hwnd) prz::replaceWindowProc(view->hwnd, view->defaultWindowProc);
+    prz::giveWindowBack(view);
     prz::unlinkInstance(view);
     // No paint is running here, so neither font is selected into a device context.
     DeleteObject(view->persianFont);

@@ -4,14 +4,45 @@
 #include "view/painter.h"
 #include "view/view_instance.h"
 
-#include <cstdio>
-
 using prz::ViewInstance;
 
 namespace {
 
 // As much as the browser likes to push at once; NPP_Write drops it all.
 constexpr int32_t WriteReadyAmount = 0x0FFFFFFF;
+
+// The local file, opened for reading if it is a file on disk. Anything else
+// (a FIFO, a device, a folder) holds no document and counts as a file that
+// cannot be opened: reading a FIFO without a writer would block the browser.
+HANDLE openDocumentFile(const char* path)
+{
+    if (!path) return INVALID_HANDLE_VALUE;
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || GetFileType(file) == FILE_TYPE_DISK) return file;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+// The file's first MaxDocumentBytes bytes, untranslated; a failed read ends
+// the document where it failed.
+int32_t readDocument(HANDLE file, unsigned char* text)
+{
+    int32_t stored = 0;
+    DWORD got = 0;
+    while (stored < prz::MaxDocumentBytes &&
+           ReadFile(file, text + stored, DWORD(prz::MaxDocumentBytes - stored), &got, nullptr) && got > 0)
+        stored += int32_t(got);
+    return stored;
+}
+
+// A new document is shown from its top: the offset and the bar at 0, the bar
+// redrawn at once (the window's repaint leaves its child controls alone).
+void scrollToTop(ViewInstance* view)
+{
+    view->scrollOffset = 0;
+    if (view->hwnd) SetScrollPos(view->scrollBar, SB_CTL, 0, TRUE);
+}
 
 }  // namespace
 
@@ -38,26 +69,20 @@ NPError NPP_DestroyStream(NPP instance, NPStream*, NPError)
     return NPERR_NO_ERROR;
 }
 
-// Replaces the document with the file's first MaxDocumentBytes bytes, read
-// untranslated, and repaints at once. A file that cannot be opened leaves an
-// empty document and the old picture.
+// Replaces the document with the file's and repaints at once. A file that
+// cannot be opened leaves an empty document and the old picture.
 void NPP_StreamAsFile(NPP instance, NPStream*, const char* fname)
 {
     if (!instance || !instance->pdata) return;
     ViewInstance* view = static_cast<ViewInstance*>(instance->pdata);
-    std::FILE* file = fname ? std::fopen(fname, "rb") : nullptr;
-    if (!file) {
-        view->text[0] = 0;
-        view->textLength = 0;
-        prz::prepareLayout(view);
-        return;
-    }
-    const size_t stored = std::fread(view->text, 1, prz::MaxDocumentBytes, file);
-    view->text[stored] = 0;
-    view->textLength = int32_t(stored);
-    std::fclose(file);
+    const HANDLE file = openDocumentFile(fname);
+    const bool opened = file != INVALID_HANDLE_VALUE;
+    view->textLength = opened ? readDocument(file, view->text) : 0;
+    view->text[view->textLength] = 0;
+    if (opened) CloseHandle(file);
     prz::prepareLayout(view);
-    if (view->hwnd) {
+    scrollToTop(view);
+    if (opened && view->hwnd) {
         InvalidateRect(view->hwnd, nullptr, TRUE);
         UpdateWindow(view->hwnd);
     }

@@ -51,11 +51,10 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     ViewInstance* instance = findInstanceByWindow(window);
     if (!instance) return DefWindowProcA(window, message, wParam, lParam);
-    // Taken now: a message box's modal loop may see the instance destroyed,
-    // which gives the window this same procedure back.
-    // A window handed to two instances at once leaves the second holding this
-    // very procedure as its predecessor: passing on to it would never end.
-    const WNDPROC passOn = instance->defaultWindowProc == &viewWindowProc ? nullptr : instance->defaultWindowProc;
+    // Taken now: a message box's modal loop may see the instance destroyed.
+    // Every instance on a window the browser shared holds the browser's own
+    // procedure here, so whichever answers, a message reaches it once.
+    const WNDPROC passOn = instance->defaultWindowProc;
 
     switch (message) {
     case WM_PAINT: {
@@ -82,7 +81,6 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         runCommand(instance, LOWORD(wParam));
         break;
     }
-    if (!passOn) return DefWindowProcA(window, message, wParam, lParam);
     return CallWindowProcA(passOn, window, message, wParam, lParam);
 }
 

@@ -31,12 +31,6 @@ constexpr Control Controls[] = {
     {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
 };
 
-void subclass(HWND window, ViewInstance* instance)
-{
-    instance->defaultWindowProc = replaceWindowProc(window, &viewWindowProc);
-    attachInstanceWindow(window, instance);
-}
-
 void createControls(HWND window, ViewInstance* instance)
 {
     // Buttons are told apart by control id, so only the scroll bar's
@@ -50,12 +44,14 @@ void createControls(HWND window, ViewInstance* instance)
     SetScrollPos(instance->scrollBar, SB_CTL, 50, FALSE);
 }
 
-}  // namespace
-
+// Puts `proc` in as the window's procedure; the one it replaced. The only
+// place that sets a window procedure, with the pointer-sized call.
 WNDPROC replaceWindowProc(HWND window, WNDPROC proc)
 {
     return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
+
+}  // namespace
 
 void attachInstanceWindow(HWND window, ViewInstance* instance)
 {
@@ -70,6 +66,26 @@ ViewInstance* findInstanceByWindow(HWND window)
     for (ViewInstance* listed = instanceList; listed; listed = listed->next)
         if (listed->hwnd == window) return listed;
     return nullptr;
+}
+
+void subclassWindow(HWND window, ViewInstance* instance)
+{
+    const ViewInstance* holder = findInstanceByWindow(window);
+    instance->defaultWindowProc = holder ? holder->defaultWindowProc : replaceWindowProc(window, &viewWindowProc);
+    attachInstanceWindow(window, instance);
+}
+
+void giveWindowBack(ViewInstance* instance)
+{
+    const HWND window = instance->hwnd;
+    if (!window) return;
+    instance->hwnd = nullptr;
+    if (!findInstanceByWindow(window)) replaceWindowProc(window, instance->defaultWindowProc);
+}
+
+void giveEveryWindowBack()
+{
+    for (ViewInstance* listed = instanceList; listed; listed = listed->next) giveWindowBack(listed);
 }
 
 void unlinkInstance(ViewInstance* instance)
@@ -95,12 +111,10 @@ NPError NPP_SetWindow(NPP instance, NPWindow* record)
     HWND window = record ? static_cast<HWND>(record->window) : nullptr;
 
     if (window != view->hwnd) {
-        if (view->hwnd)  // replaced or taken away: the old window gets its own procedure back
-            prz::replaceWindowProc(view->hwnd, view->defaultWindowProc);
-        view->hwnd = nullptr;
+        prz::giveWindowBack(view);  // replaced or taken away
         view->window = record;
         if (window) {
-            prz::subclass(window, view);
+            prz::subclassWindow(window, view);
             prz::createControls(window, view);
         }
     } else if (window) {

@@ -13,7 +13,7 @@ const char* const callNames[CallIdCount] = {
     "SetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow",
     "BeginPaint", "EndPaint", "SetFocus", "MessageBoxA", "CreateFontA", "SelectObject",
     "DeleteObject", "SetMapMode", "GetCharWidthA", "GetTextMetricsA", "TextOutA", "ExtCreatePen",
-    "Rectangle", "system",
+    "Rectangle", "system", "CreateFileA", "GetFileType", "ReadFile", "CloseHandle",
 };
 
 State& state()
@@ -50,6 +50,7 @@ Face& face(const std::string& name)
 
 void reset()
 {
+    closeFiles();
     State& s = state();
     s = State{};
     s.procNames[browserProc] = "browserProc";

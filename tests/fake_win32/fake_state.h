@@ -26,7 +26,7 @@ enum CallId {
     CallSetScrollPos, CallMoveWindow, CallSetWindowPos, CallInvalidateRect, CallUpdateWindow,
     CallBeginPaint, CallEndPaint, CallSetFocus, CallMessageBoxA, CallCreateFontA, CallSelectObject,
     CallDeleteObject, CallSetMapMode, CallGetCharWidthA, CallGetTextMetricsA, CallTextOutA, CallExtCreatePen,
-    CallRectangle, CallSystem, CallIdCount
+    CallRectangle, CallSystem, CallCreateFileA, CallGetFileType, CallReadFile, CallCloseHandle, CallIdCount
 };
 extern const char* const callNames[CallIdCount];
 
@@ -35,6 +35,7 @@ struct State {
     std::map<uintptr_t, DeviceContext> dcs;
     std::map<uintptr_t, ObjectInfo> objects;
     std::map<uintptr_t, uintptr_t> windowDCs;  // window -> its device context
+    std::map<uintptr_t, int> files;            // file handle -> its POSIX descriptor
     std::map<std::string, Face> faces;
     std::map<WNDPROC, std::string> procNames;
     std::vector<Call> calls;
@@ -57,6 +58,7 @@ WindowInfo* findWindow(HWND window);
 DeviceContext* findDC(HDC dc);
 ObjectInfo* findObject(HGDIOBJ object);
 Face& face(const std::string& name);
+void closeFiles();  // every file the product left open
 
 inline std::string none() { return {}; }  // no window, no arguments
 

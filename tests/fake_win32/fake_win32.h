@@ -134,6 +134,12 @@ struct TextOut {
 };
 const std::vector<TextOut>& textOuts();  // kept while recording
 
+// ---- Files: CreateFileA, GetFileType, ReadFile and CloseHandle work on the
+// real file system (recorded, a file handle labelled "file"); the product
+// reads the browser's local files through them.
+// Files opened and not yet closed.
+int openFiles();
+
 // ---- The C library's `system`, which the test link wraps: recorded as
 // "system" with the command, never run; answers 0.
 

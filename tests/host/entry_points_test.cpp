@@ -6,6 +6,9 @@
 #include "host/host_services.h"
 #include "host/npapi.h"
 #include "host/plugin_callbacks.h"
+#include "tests/fake_win32/fake_win32.h"
+#include "tests/support/counting_allocator.h"
+#include "view/view_window_proc.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,52 @@ TEST_F(HostFuncsTest, MemoryServicesNeverCallAnEntryTheTableLacks)
     NPN_MemFree(RecordingAllocator::block);
     EXPECT_EQ(RecordingAllocator::allocCalls, 0);
     EXPECT_EQ(RecordingAllocator::freeCalls, 0);
+}
+
+// A browser that shuts the module down with instances still alive (out of
+// contract, or crashed halfway) may unload the library next: every window
+// has its own procedure back at once, a shared one included, while nothing
+// an NPP_Destroy may still be handed is released.
+TEST_F(HostFuncsTest, ShutdownGivesEveryWindowBackAndKeepsTheInstances)
+{
+    fake::reset();
+    support::releaseAllBlocks();
+    NPPluginFuncs plugin{};
+    plugin.size = sizeof plugin;
+    ASSERT_EQ(NP_GetEntryPoints(&plugin), NPERR_NO_ERROR);
+    NPNetscapeFuncs host = support::hostTable();
+    ASSERT_EQ(NP_Initialize(&host), NPERR_NO_ERROR);
+
+    const HWND own = fake::createWindow("own"), shared = fake::createWindow("shared");
+    NPP_t instances[3] = {};
+    NPWindow records[3] = {};
+    const HWND windows[3] = {own, shared, shared};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(plugin.newp(nullptr, &instances[i], NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
+        records[i].window = windows[i];
+        records[i].width = 400;
+        records[i].height = 300;
+        plugin.setwindow(&instances[i], &records[i]);
+    }
+    ASSERT_EQ(fake::window(own)->proc, prz::viewWindowProc);
+    const int liveBefore = support::allocatorCounts().live;
+
+    EXPECT_EQ(NP_Shutdown(), NPERR_NO_ERROR);
+    EXPECT_EQ(fake::window(own)->proc, fake::browserProc);
+    EXPECT_EQ(fake::window(shared)->proc, fake::browserProc);
+    EXPECT_EQ(support::allocatorCounts().live, liveBefore) << "released what NPP_Destroy may still be handed";
+    EXPECT_EQ(fake::liveObjects(), 6) << "the instances' fonts";
+
+    // A browser that starts the module again and then destroys the
+    // instances gets everything back, and no window is touched again.
+    ASSERT_EQ(NP_Initialize(&host), NPERR_NO_ERROR);
+    fake::clearCalls();
+    for (NPP_t& instance : instances) EXPECT_EQ(plugin.destroy(&instance, nullptr), NPERR_NO_ERROR);
+    EXPECT_TRUE(fake::calls({"SetWindowLongPtrA"}).empty());
+    EXPECT_EQ(support::allocatorCounts().live, 0);
+    EXPECT_EQ(support::allocatorCounts().foreignFrees, 0);
+    EXPECT_EQ(fake::liveObjects(), 0);
+    EXPECT_TRUE(fake::faults().empty());
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "tests/view/temp_dir.h"
 #include "tests/view/view_fixture.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,6 +106,55 @@ TEST_F(CommandsTest, FileThatCannotBeCreatedShowsTheErrorAndRunsNothing)
         {"CallWindowProcA", "browser", "browserProc,WM_COMMAND,0,0"},
     };
     EXPECT_TRUE(fake::sameCalls(expected, commandCalls()));
+}
+
+// Lowers the file-size limit to `bytes` while it lives; a write past it
+// fails (EFBIG) instead of ending the process.
+struct FileSizeLimit {
+    rlimit previous;
+    void (*previousHandler)(int);
+
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered = {bytes, previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+};
+
+// A file that was not written whole is no hand-off: the error box, no
+// viewer, and no partial file left behind.
+TEST_F(CommandsTest, FailedWriteShowsTheErrorAndRunsNothing)
+{
+    static const fake::Call expected[] = {
+        {"MessageBoxA", "browser", "\"Could not create file\",\"Plugin Error\",0x40"},
+        {"CallWindowProcA", "browser", "browserProc,WM_COMMAND,0,0"},
+    };
+    load(std::string(100, 'x'));
+
+    std::filesystem::create_symlink("/dev/full", TempFile);  // a full disk
+    fake::clearCalls();
+    EXPECT_EQ(click(0), fake::BrowserResult);
+    EXPECT_TRUE(fake::sameCalls(expected, commandCalls())) << "disk full";
+    EXPECT_FALSE(std::filesystem::is_symlink(TempFile)) << "disk full";
+
+    fake::clearCalls();
+    {
+        FileSizeLimit limit(10);
+        click(0);
+    }
+    EXPECT_TRUE(fake::sameCalls(expected, commandCalls())) << "file-size limit";
+    EXPECT_FALSE(std::filesystem::exists(TempFile)) << "the partial file stayed";
+
+    click(0);  // room again
+    EXPECT_EQ(dir.read(TempFile), std::string(100, 'x'));
+    EXPECT_EQ(fake::callCount("system"), 1u);
 }
 
 TEST_F(CommandsTest, ExportShowsOnlyTheNotice)

@@ -3,6 +3,10 @@
 #include "tests/view/view_fixture.h"
 #include "tests/view/temp_dir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -71,10 +75,106 @@ TEST_F(StreamIntakeTest, UnreadableFileLeavesAnEmptyDocumentUnpainted)
     NPP_StreamAsFile(&instance, nullptr, dir.path("missing.prz").c_str());
     EXPECT_EQ(view(instance)->textLength, 0);
     EXPECT_EQ(view(instance)->text[0], 0);
-    EXPECT_TRUE(fake::calls().empty()) << "repainted";
+    EXPECT_TRUE(fake::calls({"InvalidateRect", "UpdateWindow", "BeginPaint"}).empty()) << "repainted";
     NPP_StreamAsFile(&instance, nullptr, file("doc.prz", "loaded").c_str());
     NPP_StreamAsFile(&instance, nullptr, nullptr);
     EXPECT_EQ(view(instance)->textLength, 0);
+}
+
+struct NoDocumentCase {
+    const char* name;
+    std::string (*make)(const TempDir& dir);  // the path handed over
+};
+
+// Only a file on disk holds a document. A FIFO is never read: without a
+// writer, a read would wait for one for ever.
+const NoDocumentCase noDocumentCases[] = {
+    {"folder", [](const TempDir& dir) {
+         mkdir(dir.path("folder.prz").c_str(), 0700);
+         return dir.path("folder.prz");
+     }},
+    {"FIFO without a writer", [](const TempDir& dir) {
+         mkfifo(dir.path("fifo.prz").c_str(), 0600);
+         return dir.path("fifo.prz");
+     }},
+    {"character device", [](const TempDir&) { return std::string("/dev/zero"); }},
+};
+
+TEST_F(StreamIntakeTest, OnlyAFileOnDiskIsRead)
+{
+    NPP_t& instance = newInstance();
+    NPP_SetWindow(&instance, &record(fake::createWindow("browser")));
+    alarm(20);  // a read that waits ends the test
+    for (const NoDocumentCase& c : noDocumentCases) {
+        NPP_StreamAsFile(&instance, nullptr, file("doc.prz", "loaded").c_str());
+        const std::string path = c.make(dir);
+        fake::clearCalls();
+        NPP_StreamAsFile(&instance, nullptr, path.c_str());
+        EXPECT_EQ(view(instance)->textLength, 0) << c.name;
+        EXPECT_EQ(view(instance)->text[0], 0) << c.name;
+        EXPECT_TRUE(fake::calls({"ReadFile", "InvalidateRect", "UpdateWindow"}).empty()) << c.name;
+        EXPECT_EQ(fake::openFiles(), 0) << c.name;
+    }
+
+    // A FIFO with a writer and data waiting is no document either.
+    const std::string fifo = dir.path("fifo.prz");
+    const int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "abc", 3), 3);
+    NPP_StreamAsFile(&instance, nullptr, fifo.c_str());
+    EXPECT_EQ(view(instance)->textLength, 0);
+    close(writer);
+    alarm(0);
+}
+
+// A document that arrives after the last one was scrolled is shown from its
+// top: the offset and the bar at 0 (the bar redrawn), then the paint.
+TEST_F(StreamIntakeTest, NewDocumentIsShownFromItsTop)
+{
+    NPP_t& instance = newInstance();
+    const HWND window = fake::createWindow("browser");
+    NPP_SetWindow(&instance, &record(window));
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "word\n";
+    NPP_StreamAsFile(&instance, nullptr, file("long.prz", lines).c_str());
+    fake::sendMessage(window, WM_VSCROLL, SB_BOTTOM);
+    UpdateWindow(window);
+    ASSERT_EQ(view(instance)->scrollOffset, view(instance)->documentHeight);
+    ASSERT_EQ(fake::window(view(instance)->scrollBar)->scrollPos, 100);
+
+    fake::clearCalls();
+    NPP_StreamAsFile(&instance, nullptr, file("short.prz", "short").c_str());
+    EXPECT_EQ(view(instance)->scrollOffset, 0);
+    EXPECT_EQ(fake::window(view(instance)->scrollBar)->scrollPos, 0);
+    static const fake::Call expected[] = {
+        {"SetScrollPos", "browser/scrollbar", "2,0,1"},
+        {"InvalidateRect", "browser", "null,1"},
+        {"BeginPaint", "browser", ""},
+        {"TextOutA", "browser", "340,40,\"short\",5"},
+        {"EndPaint", "browser", ""},
+    };
+    EXPECT_TRUE(fake::sameCalls(expected, fake::calls({"SetScrollPos", "InvalidateRect", "BeginPaint", "TextOutA",
+                                                       "EndPaint"})));
+
+    // An empty document, from a file that cannot be opened, starts at its top too.
+    fake::sendMessage(window, WM_VSCROLL, SB_BOTTOM);
+    NPP_StreamAsFile(&instance, nullptr, dir.path("missing.prz").c_str());
+    EXPECT_EQ(view(instance)->scrollOffset, 0);
+    EXPECT_EQ(fake::window(view(instance)->scrollBar)->scrollPos, 0);
+}
+
+// Without a window nothing is drawn, also no scroll bar: the one left on
+// a window the instance gave back is that window's.
+TEST_F(StreamIntakeTest, DocumentWithoutWindowTouchesNoScrollBar)
+{
+    NPP_t& instance = newInstance();
+    NPP_SetWindow(&instance, &record(fake::createWindow("browser")));
+    NPP_SetWindow(&instance, &record(nullptr));
+    view(instance)->scrollOffset = 60;
+    fake::clearCalls();
+    NPP_StreamAsFile(&instance, nullptr, file("doc.prz", "text").c_str());
+    EXPECT_EQ(view(instance)->scrollOffset, 0);
+    EXPECT_TRUE(fake::calls({"SetScrollPos", "InvalidateRect", "UpdateWindow"}).empty());
 }
 
 // The paint happens inside the call, through the window procedure.

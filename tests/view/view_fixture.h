@@ -23,7 +23,8 @@ struct ViewTest : ::testing::Test {
         fake::nameProc(prz::viewWindowProc, "viewWindowProc");
     }
 
-    // Every instance goes; then no list entry, no font and no block stays.
+    // Every instance goes; then no list entry, no font, no block and no open
+    // file stays.
     void TearDown() override
     {
         for (NPP_t& instance : instances) {
@@ -33,6 +34,7 @@ struct ViewTest : ::testing::Test {
         }
         EXPECT_EQ(prz::instanceList, nullptr);
         EXPECT_EQ(fake::liveObjects(), 0);
+        EXPECT_EQ(fake::openFiles(), 0);
         EXPECT_EQ(support::allocatorCounts().live, 0);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
     }

@@ -216,23 +216,60 @@ TEST_F(WindowAttachmentTest, NoInstanceOrNoRecordIsRefused)
     EXPECT_EQ(fake::window(a)->proc, fake::browserProc);
 }
 
-// A browser that hands one window to two instances at once, then moves the
-// first away and gives the window to a third: the second still holds our own
-// procedure as its predecessor, and messages must not loop back into it.
-TEST_F(WindowAttachmentTest, WindowSharedByTwoInstancesDoesNotLoop)
+struct SharingCase {
+    const char* name;
+    // Per step: instance ('1' to '3') and what it gets ('A' or 'B' a window,
+    // '0' the window taken away, 'x' NPP_Destroy).
+    const char* steps;
+};
+
+// clang-format off
+const SharingCase sharingCases[] = {
+    {"shared, first destroyed first",   "1A 2A 1x 2x"},
+    {"shared, second destroyed first",  "1A 2A 2x 1x"},
+    {"first moves on, then back",       "1A 2A 1B 1A 2x 1x"},
+    {"first taken away",                "1A 2A 10 2x 1x"},
+    {"second replaced",                 "1A 2A 2B 1x 2x"},
+    {"three on one window",             "1A 2A 3A 2x 1x 3x"},
+    {"two windows, crossed",            "1A 2B 1B 2A 1x 2x"},
+};
+// clang-format on
+
+// A browser out of contract hands one window to several instances. After
+// every step a window that some instance holds has our procedure, one that
+// none holds has its own back, and a message the plug-in does not consume
+// reaches the browser's procedure exactly once.
+TEST_F(WindowAttachmentTest, WindowSharedByInstances)
 {
-    NPP_t& first = newInstance();
-    NPP_t& second = newInstance();
-    NPP_t& third = newInstance();
-    NPP_SetWindow(&first, &record(a));
-    NPP_SetWindow(&second, &record(a));
-    NPP_SetWindow(&first, &record(b));
-    NPP_SetWindow(&third, &record(a));
-    fake::sendMessage(a, WM_ERASEBKGND);
-    fake::sendMessage(a, WM_VSCROLL, SB_LINEDOWN);
-    NPP_Destroy(&third, nullptr);
-    NPP_Destroy(&second, nullptr);
-    NPP_Destroy(&first, nullptr);
+    for (const SharingCase& c : sharingCases) {
+        NPP_t* slots[3] = {&newInstance(), &newInstance(), &newInstance()};
+        HWND given[3] = {};
+        for (const char* step = c.steps; step[0] && step[1]; step += step[2] ? 3 : 2) {
+            const int slot = step[0] - '1';
+            const std::string at = std::string(c.name) + ", after " + std::string(step, 2);
+            if (step[1] == 'x') {
+                NPP_Destroy(slots[slot], nullptr);
+                given[slot] = nullptr;
+            } else {
+                given[slot] = step[1] == 'A' ? a : step[1] == 'B' ? b : nullptr;
+                NPP_SetWindow(slots[slot], &record(given[slot]));
+            }
+            for (HWND window : {a, b}) {
+                const bool held = std::count(std::begin(given), std::end(given), window) > 0;
+                const std::string which = at + ", window " + fake::window(window)->label;
+                EXPECT_EQ(fake::window(window)->proc, held ? prz::viewWindowProc : fake::browserProc) << which;
+                EXPECT_EQ(prz::findInstanceByWindow(window) != nullptr, held) << which;
+                fake::clearCalls();
+                EXPECT_EQ(fake::sendMessage(window, 0x0200, 1, 2), fake::BrowserResult) << which;
+                const std::vector<fake::Call> passedOn = {{"CallWindowProcA", fake::window(window)->label,
+                                                           "browserProc,0x200,1,2"}};
+                EXPECT_TRUE(fake::sameCalls(held ? passedOn : std::vector<fake::Call>{},
+                                            fake::calls({"CallWindowProcA", "DefWindowProcA"}))) << which;
+            }
+        }
+        for (NPP_t* instance : slots) NPP_Destroy(instance, nullptr);
+        EXPECT_EQ(prz::instanceList, nullptr) << c.name;
+    }
 }
 
 // A scroll bar that could not be made leaves scrollBar null; every later

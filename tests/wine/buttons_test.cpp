@@ -1,7 +1,8 @@
 // The three buttons in a real prefix: the hand-off writes the temporary file
 // in the viewer's folder and really runs the viewer (a stand-in of ours that
-// records what it got); without a file to write, the error box and nothing
-// run; the export notice and the credit box, found and closed.
+// records what it got); without a file to write, or on a full disk, the
+// error box and nothing run; the export notice and the credit box, found and
+// closed.
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 
@@ -138,6 +139,26 @@ void noFileNoViewer()
     harness::stopPlugin(plugin);
 }
 
+// A temporary file that cannot be written whole, here on a full disk (the
+// file is /dev/full on the Unix side), is reported as one that cannot be
+// created, and the viewer does not run.
+void fullDisk()
+{
+    standin::Plugin plugin;
+    if (!harness::startPlugin(plugin) || !installViewer()) return;
+    const std::string unixTemp = harness::shellQuoted(harness::unixPath(TempFile));
+    if (harness::runUnixCommand("ln -s /dev/full " + unixTemp)) {
+        Viewer viewer(plugin, &Document);
+        const harness::Box box = viewer.click(ViewerButton);
+        checkBox(box, viewer.page.window, "Plugin Error", "disk full");
+        CHECK_EQ(std::string("Could not create file"), box.text, "the error's text");
+        CHECK_EQ(std::string(harness::missing), harness::readFile(ViewerArgs), "the viewer did not run");
+    }
+    harness::runUnixCommand("rm -f " + unixTemp);
+    removeFolder();
+    harness::stopPlugin(plugin);
+}
+
 // "Export" and "About" show their boxes and nothing else.
 void noticeAndCredits()
 {
@@ -173,6 +194,7 @@ int main(int argc, char** argv)
                          {
                              {"hand-off to the viewer", handOff},
                              {"no temporary file, no viewer", noFileNoViewer},
+                             {"a full disk, no viewer", fullDisk},
                              {"export notice and credits", noticeAndCredits},
                          });
 }

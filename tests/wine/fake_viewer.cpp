@@ -1,7 +1,8 @@
 // A stand-in for the standalone viewer, installed by the buttons test as
 // VORANDEL.EXE. It records beside itself the arguments it was given
 // (viewer-args.txt: one per line) and the bytes of the file its first
-// argument names, as they were while it ran (viewer-saw.prz).
+// argument names, as they were while it ran (viewer-saw.prz), up to 64 KiB:
+// a document is at most 31999 bytes, and a device never ends.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,8 +24,9 @@ int main(int argc, char** argv)
     if (!in) return 1;
     std::FILE* out = std::fopen((folder + "viewer-saw.prz").c_str(), "wb");
     char buffer[4096];
-    size_t got;
-    while (out && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, got, out);
+    size_t got, copied = 0;
+    while (out && copied < 0x10000 && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        copied += std::fwrite(buffer, 1, got, out);
     if (out) std::fclose(out);
     std::fclose(in);
     return 0;

@@ -87,6 +87,41 @@ void OpenInstance::deliver(const std::string& name, const std::string& bytes)
     standin::deliverFile(plugin, instance, writeTempFile(name, bytes));
 }
 
+WNDPROC procedureOf(HWND window)
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+bool insidePlugin(const standin::Plugin& plugin, WNDPROC procedure)
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(procedure), &module);
+    return module && module == plugin.module.handle;
+}
+
+std::vector<Received> received;
+
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    received.push_back({message, wParam, lParam});
+    if (message == AnsweredMessage) return Answer;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void useRecordingProc(HWND window)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recordingProc));
+    received.clear();
+}
+
+int timesReached(UINT message)
+{
+    int times = 0;
+    for (const Received& r : received) times += r.message == message;
+    return times;
+}
+
 std::string writeTempFile(const std::string& name, const std::string& bytes)
 {
     char folder[MAX_PATH];
@@ -103,6 +138,89 @@ std::string readFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file) return missing;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string unixPath(const std::string& windowsPath)
+{
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    const auto toUnix = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    std::wstring wide(windowsPath.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, &wide[0], int(wide.size()));
+    if (!toUnix || length <= 0) return "";
+    char* name = toUnix(wide.c_str());
+    if (!name) return "";
+    const std::string path = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return path;
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool runUnixCommand(const std::string& command)
+{
+    static int commands = 0;
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string status = std::string(folder) + "prz-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(++commands) + ".status";
+    DeleteFileA(status.c_str());
+    if (!CHECK(command.find('"') == std::string::npos, "a command Windows passes on as it is")) return false;
+    // Wine gives no exit code for a Unix process: the shell writes its status into a file.
+    std::string line = "/bin/sh -c \"" + command + "; echo $? >" + shellQuoted(unixPath(status)) + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CHECK(CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process),
+               "started the Unix shell for: " + command))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::string result = missing;
+    for (int waited = 0; waited < 10000 && (result == missing || result.empty() || result.back() != '\n');
+         waited += 20) {
+        Sleep(20);
+        result = readFile(status);
+    }
+    DeleteFileA(status.c_str());
+    return CHECK_EQ(std::string("0\n"), result, "status of: " + command);
+}
+
+namespace {
+
+struct Watchdog {
+    HANDLE done;
+    DWORD milliseconds;
+    std::string what;
+};
+
+DWORD WINAPI watch(LPVOID argument)
+{
+    const auto* dog = static_cast<const Watchdog*>(argument);
+    if (WaitForSingleObject(dog->done, dog->milliseconds) == WAIT_OBJECT_0) return 0;
+    std::printf("%s: did not return within %lu ms\n", dog->what.c_str(), dog->milliseconds);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+    return 1;
+}
+
+}  // namespace
+
+void failIfItHangs(const std::string& what, int seconds, const std::function<void()>& action)
+{
+    Watchdog dog{CreateEventA(nullptr, TRUE, FALSE, nullptr), DWORD(seconds) * 1000, what};
+    const HANDLE thread = CreateThread(nullptr, 0, watch, &dog, 0, nullptr);
+    action();
+    SetEvent(dog.done);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(dog.done);
 }
 
 namespace {
@@ -157,7 +275,7 @@ Box closeBoxDuring(const std::function<void()>& action)
 {
     Box box;
     watched = &box;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, lookForBox);
+    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, lookForBox);
     action();
     KillTimer(nullptr, timer);
     watched = nullptr;

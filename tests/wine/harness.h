@@ -68,11 +68,44 @@ struct OpenInstance {
     void deliver(const std::string& name, const std::string& bytes);
 };
 
+// A window's procedure, and whether it lies in the loaded plug-in.
+WNDPROC procedureOf(HWND window);
+bool insidePlugin(const standin::Plugin& plugin, WNDPROC procedure);
+
+// The browser's own procedure of a plug-in window, which records every
+// message that reaches it; AnsweredMessage it answers with Answer.
+// useRecordingProc puts it on a window (before the plug-in subclasses over
+// it) and forgets what was recorded.
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+extern std::vector<Received> received;
+constexpr UINT AnsweredMessage = WM_USER + 5;
+constexpr LRESULT Answer = 0x1234;
+LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void useRecordingProc(HWND window);
+int timesReached(UINT message);
+
 // A file of these bytes in the temp folder; its Windows path.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
 // The whole file, or `missing` (a marker no test writes) if it cannot be read.
 std::string readFile(const std::string& path);
 extern const char* const missing;
+
+// What only the Unix side of Wine can make (a FIFO, a full disk): the Unix
+// path of a Windows one, empty where there is none; a command run with the
+// Unix shell, which Wine starts as it starts Windows programs, waited for
+// until it has ended (true when its status was 0). The command must hold
+// no double quote; shellQuoted quotes a path for it.
+std::string unixPath(const std::string& windowsPath);
+bool runUnixCommand(const std::string& command);
+std::string shellQuoted(const std::string& text);
+
+// Runs `action`; if it has not returned after `seconds`, says so and ends
+// the program with a failure (a call that blocks is one).
+void failIfItHangs(const std::string& what, int seconds, const std::function<void()>& action);
 
 // A message box as the test found it.
 struct Box {

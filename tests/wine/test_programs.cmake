@@ -12,4 +12,6 @@ set(PRZ_WINE_TESTS
   przhost_test
   soak_test
   paint_calls_test
+  window_give_back_test
+  stream_file_test
 )

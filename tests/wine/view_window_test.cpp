@@ -18,49 +18,17 @@ constexpr int Width = 400;
 constexpr int Height = 300;
 const std::string Salam = "\xD3\xE4\xC7\xE5";  // a Persian word: seen, lam, alef, meem
 
-// The browser's own procedure of a plug-in window, which records what
-// reaches it; the plug-in subclasses over it.
-struct Received {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<Received> received;
-constexpr UINT AnsweredMessage = WM_USER + 5;
-constexpr LRESULT Answer = 0x1234;
-
-LRESULT CALLBACK browserProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    received.push_back({message, wParam, lParam});
-    if (message == AnsweredMessage) return Answer;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+using harness::AnsweredMessage;
+using harness::Answer;
+using harness::insidePlugin;
+using harness::procedureOf;
+using harness::received;
+using harness::Received;
+using harness::useRecordingProc;
 
 bool reached(UINT message)
 {
-    for (const Received& r : received)
-        if (r.message == message) return true;
-    return false;
-}
-
-WNDPROC procedureOf(HWND window)
-{
-    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-}
-
-// Gives the page's window the recording procedure, as its browser's own.
-void useBrowserProc(HWND window)
-{
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&browserProc));
-    received.clear();
-}
-
-bool insidePlugin(const standin::Plugin& plugin, WNDPROC procedure)
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(procedure), &module);
-    return module == plugin.module.handle;
+    return harness::timesReached(message) > 0;
 }
 
 std::string className(HWND window)
@@ -148,15 +116,15 @@ void attachAndGiveBack()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height, 30, 40);
-    useBrowserProc(page.window);
+    useRecordingProc(page.window);
     standin::Instance instance;
     CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
-    CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "before NPP_SetWindow: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)), "before NPP_SetWindow: the browser's procedure");
 
     CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 30, 40, Width, Height),
              "NPP_SetWindow");
     const WNDPROC subclassed = procedureOf(page.window);
-    CHECK(subclassed != &browserProc && insidePlugin(plugin, subclassed), "the plug-in's procedure is in place");
+    CHECK(subclassed != &harness::recordingProc && insidePlugin(plugin, subclassed), "the plug-in's procedure is in place");
     checkControls(page.window, Height, "first window");
     CHECK_EQ(show(RECT{30, 40, 30 + Width, 40 + Height}), show(rectInParent(page.window)),
              "the window where the record says");
@@ -170,7 +138,7 @@ void attachAndGiveBack()
     CHECK_EQ(address(subclassed), address(procedureOf(page.window)), "still subclassed once");
 
     harness::endInstance(plugin, instance);
-    CHECK_EQ(address(&browserProc), address(procedureOf(page.window)), "after NPP_Destroy: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)), "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
 
@@ -181,19 +149,19 @@ void replaceAndTakeAway()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page first(Width, Height), second(Width, Height);
-    useBrowserProc(first.window);
-    useBrowserProc(second.window);
+    useRecordingProc(first.window);
+    useRecordingProc(second.window);
     standin::Instance instance;
     CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
     standin::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
     standin::setWindow(plugin, instance, second.window, 0, 0, Width, Height);
-    CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "replaced window: its procedure back");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)), "replaced window: its procedure back");
     CHECK(insidePlugin(plugin, procedureOf(second.window)), "new window subclassed");
     checkControls(first.window, Height, "replaced window");
     checkControls(second.window, Height, "new window");
 
     standin::setWindow(plugin, instance, nullptr, 0, 0, Width, Height);
-    CHECK_EQ(address(&browserProc), address(procedureOf(second.window)), "window taken away: its procedure back");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(second.window)), "window taken away: its procedure back");
     received.clear();
     SendMessageA(second.window, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), 0);
     CHECK(reached(WM_COMMAND), "a window taken away is the browser's alone");
@@ -202,7 +170,7 @@ void replaceAndTakeAway()
     CHECK(insidePlugin(plugin, procedureOf(first.window)), "a window given again is subclassed again");
     CHECK_EQ(8u, children(first.window).size(), "and gets a second set of controls");
     harness::endInstance(plugin, instance);
-    CHECK_EQ(address(&browserProc), address(procedureOf(first.window)), "after NPP_Destroy: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)), "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
 
@@ -213,7 +181,7 @@ void messagesPassedOn()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     harness::Page page(Width, Height);
-    useBrowserProc(page.window);
+    useRecordingProc(page.window);
     standin::Instance instance;
     standin::newInstance(plugin, instance);
     standin::setWindow(plugin, instance, page.window, 0, 0, Width, Height);
@@ -337,6 +305,36 @@ void textOnThePixels()
     harness::stopPlugin(plugin);
 }
 
+// A second document after the first was scrolled to its bottom is shown
+// from its top: the bar at 0, redrawn there, and the page as a fresh
+// instance shows the same document.
+void secondDocumentFromItsTop()
+{
+    standin::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    {
+    const std::string shortDocument = lines(3);
+    harness::OpenInstance fresh(plugin, Width, Height);
+    fresh.deliver("prz-second-fresh.prz", shortDocument);
+    const standin::Picture expected = standin::captureClient(fresh.page.window);
+
+    harness::OpenInstance open(plugin, Width, Height);
+    const HWND window = open.page.window;
+    open.deliver("prz-second-long.prz", lines(60));
+    HWND bar = scrollBarOf(window);
+    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(bar));
+    UpdateWindow(window);
+    CHECK_EQ(100, GetScrollPos(bar, SB_CTL), "scrolled to the bottom");
+
+    open.deliver("prz-second-short.prz", shortDocument);
+    CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "the bar back at the top");
+    const standin::Picture shown = standin::captureClient(window);
+    CHECK_EQ(0, harness::differingPixels(expected, shown, RECT{0, 0, Width, Height}),
+             "the page, scroll bar included, as a fresh instance shows the document");
+    }
+    harness::stopPlugin(plugin);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -348,5 +346,6 @@ int main(int argc, char** argv)
                              {"messages passed on", messagesPassedOn},
                              {"scroll codes", scrollCodes},
                              {"text on the pixels", textOnThePixels},
+                             {"a second document from its top", secondDocumentFromItsTop},
                          });
 }

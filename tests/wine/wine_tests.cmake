@@ -35,8 +35,9 @@ function(prz_add_wine_tests group arch tree dll prefix)
   endforeach()
   # A thousand instance cycles take one to two minutes under Wine.
   set_tests_properties(${group}.soak PROPERTIES TIMEOUT 300)
-  # The buttons test makes and removes the viewer's folder in the prefix.
-  set_tests_properties(${group}.buttons PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
+  # The buttons test makes and removes the viewer's folder in the prefix; the
+  # soak's hand-off needs it missing.
+  set_tests_properties(${group}.buttons ${group}.soak PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
 endfunction()
 
 prz_add_wine_tests(wine win32 ${PRZ_WIN32_DIR} npprz32.dll ${PRZ_WINEPREFIX})
