@@ -93,12 +93,11 @@ struct NPPrint {
 };
 
 extern "C" {
-typedef NPError (*NPP_NewProc)(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                               char* argv[], NPSavedData* saved);
+typedef NPError (*NPP_NewProc)(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[],
+                               NPSavedData* saved);
 typedef NPError (*NPP_DestroyProc)(NPP instance, NPSavedData** save);
 typedef NPError (*NPP_SetWindowProc)(NPP instance, NPWindow* window);
-typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
-                                     uint16_t* stype);
+typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable, uint16_t* stype);
 typedef NPError (*NPP_DestroyStreamProc)(NPP instance, NPStream* stream, NPError reason);
 typedef void (*NPP_StreamAsFileProc)(NPP instance, NPStream* stream, const char* fname);
 typedef int32_t (*NPP_WriteReadyProc)(NPP instance, NPStream* stream);
@@ -151,15 +150,13 @@ static_assert(sizeof(NPP_t) == 8, "NPP");
 static_assert(sizeof(NPWindow) == 32 && offsetof(NPWindow, x) == 4 && offsetof(NPWindow, width) == 12 &&
                   offsetof(NPWindow, clipRect) == 20 && offsetof(NPWindow, type) == 28,
               "NPWindow");
-static_assert(sizeof(NPStream) == 28 && offsetof(NPStream, url) == 8 && offsetof(NPStream, end) == 12,
-              "NPStream");
+static_assert(sizeof(NPStream) == 28 && offsetof(NPStream, url) == 8 && offsetof(NPStream, end) == 12, "NPStream");
 static_assert(sizeof(NPSavedData) == 8 && offsetof(NPSavedData, buf) == 4, "NPSavedData");
 static_assert(sizeof(NPFullPrint) == 8 && offsetof(NPFullPrint, platformPrint) == 4, "NPFullPrint");
 static_assert(sizeof(NPEmbedPrint) == 36 && offsetof(NPEmbedPrint, platformPrint) == 32, "NPEmbedPrint");
 static_assert(sizeof(NPPrint) == 40 && offsetof(NPPrint, print) == 4, "NPPrint");
 // The tables as browsers size them: 2 + 2 bytes, then 4 per entry.
-static_assert(sizeof(NPPluginFuncs) == 44 && offsetof(NPPluginFuncs, newp) == 4 &&
-                  offsetof(NPPluginFuncs, event) == 40,
+static_assert(sizeof(NPPluginFuncs) == 44 && offsetof(NPPluginFuncs, newp) == 4 && offsetof(NPPluginFuncs, event) == 40,
               "NPPluginFuncs");
 static_assert(sizeof(NPNetscapeFuncs) == 52 && offsetof(NPNetscapeFuncs, memalloc) == 36 &&
                   offsetof(NPNetscapeFuncs, memfree) == 40,
@@ -179,8 +176,7 @@ static_assert(sizeof(NPFullPrint) == 16 && offsetof(NPFullPrint, platformPrint) 
 static_assert(sizeof(NPEmbedPrint) == 48 && offsetof(NPEmbedPrint, platformPrint) == 40, "NPEmbedPrint");
 static_assert(sizeof(NPPrint) == 56 && offsetof(NPPrint, print) == 8, "NPPrint");
 // 2 + 2 bytes and 4 of padding, so that the entries, 8 bytes each, are aligned.
-static_assert(sizeof(NPPluginFuncs) == 88 && offsetof(NPPluginFuncs, newp) == 8 &&
-                  offsetof(NPPluginFuncs, event) == 80,
+static_assert(sizeof(NPPluginFuncs) == 88 && offsetof(NPPluginFuncs, newp) == 8 && offsetof(NPPluginFuncs, event) == 80,
               "NPPluginFuncs");
 static_assert(sizeof(NPNetscapeFuncs) == 104 && offsetof(NPNetscapeFuncs, memalloc) == 72 &&
                   offsetof(NPNetscapeFuncs, memfree) == 80,

@@ -19,7 +19,7 @@ static_assert(sizeof ViewerCommand - 1 == 63, "the viewer and its one argument")
 
 // Seven lines, one line feed between each two.
 constexpr char CreditText[] = PRZ_CREDIT_1 "\n" PRZ_CREDIT_2 "\n" PRZ_CREDIT_3 "\n" PRZ_CREDIT_4 "\n" PRZ_CREDIT_5
-    "\n" PRZ_CREDIT_6 "\n" PRZ_CREDIT_7;
+                                           "\n" PRZ_CREDIT_6 "\n" PRZ_CREDIT_7;
 
 constexpr UINT BoxStyle = MB_OK | MB_ICONINFORMATION;
 

@@ -34,7 +34,8 @@ int64_t scrolledOffset(const ViewInstance* instance, int code, int thumb)
 // has the text area, right of the bar and below the buttons, repainted.
 void scroll(ViewInstance* instance, HWND window, int code, int thumb)
 {
-    const RECT textArea = {ScrollStripWidth, ButtonRowHeight, LONG(instance->window->width), LONG(instance->window->height)};
+    const RECT textArea = {ScrollStripWidth, ButtonRowHeight, LONG(instance->window->width),
+                           LONG(instance->window->height)};
     int64_t offset = scrolledOffset(instance, code, thumb);
     if (offset < 0) offset = 0;
     if (offset > instance->documentHeight) offset = instance->documentHeight;
@@ -69,17 +70,10 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         EndPaint(window, &paint);
         return 0;
     }
-    case WM_SETFOCUS:
-        SetFocus(instance->scrollBar);
-        return 0;
-    case WM_PALETTECHANGED:
-        return 0;
-    case WM_VSCROLL:
-        scroll(instance, window, LOWORD(wParam), HIWORD(wParam));
-        break;
-    case WM_COMMAND:
-        runCommand(instance, LOWORD(wParam));
-        break;
+    case WM_SETFOCUS: SetFocus(instance->scrollBar); return 0;
+    case WM_PALETTECHANGED: return 0;
+    case WM_VSCROLL: scroll(instance, window, LOWORD(wParam), HIWORD(wParam)); break;
+    case WM_COMMAND: runCommand(instance, LOWORD(wParam)); break;
     }
     return CallWindowProcA(passOn, window, message, wParam, lParam);
 }

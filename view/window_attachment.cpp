@@ -1,10 +1,10 @@
 // NPP_SetWindow: takes the browser's window over (subclassing), lists the
 // instance for the window procedure, creates the three buttons and the
 // scroll bar, keeps the window where the browser puts it and paints it.
+#include "view/window_attachment.h"
 #include "host/plugin_callbacks.h"
 #include "view/commands.h"
 #include "view/view_window_proc.h"
-#include "view/window_attachment.h"
 
 namespace prz {
 
@@ -124,8 +124,7 @@ NPError NPP_SetWindow(NPP instance, NPWindow* record)
 
     const NPWindow& area = *view->window;
     MoveWindow(view->scrollBar, 0, 0, prz::ScrollStripWidth, int(area.height), TRUE);
-    SetWindowPos(view->hwnd, nullptr, area.x, area.y, int(area.width), int(area.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(view->hwnd, nullptr, area.x, area.y, int(area.width), int(area.height), SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(view->hwnd, nullptr, TRUE);
     UpdateWindow(view->hwnd);
     return NPERR_NO_ERROR;
