@@ -23,28 +23,39 @@ Unicode true
 !include WinMessages.nsh
 !include x64.nsh
 
-; What browsers show of the plug-in; keep in sync with host/version.rc.
-!define PRODUCT     "PRZ Plugin"
-!define DESCRIPTION "Farsi Text Viewer Plugin"
-!define VERSION     "0.0.0.1"
-!define VENDOR      "PRZ Plugin Project"
-!define MIME_TYPE   "plugin/prz"
-!define SUFFIXES    "prz"
-!define MIME_DESCRIPTION "PRZ MIME (*.prz)"
+; What browsers show of the plug-in: the product's identity, as the version
+; resource has it (engine/identity.h).
+!define IDENTITY "../engine/identity.h"  ; makensis reads from the script's folder
+!macro identity NAME SYMBOL
+  !searchparse /file "${IDENTITY}" `#define ${NAME} "` ${SYMBOL} `"`
+!macroend
+!insertmacro identity PRZ_PRODUCT_NAME PRODUCT
+!insertmacro identity PRZ_DESCRIPTION DESCRIPTION
+!insertmacro identity PRZ_VERSION_STRING VERSION
+!insertmacro identity PRZ_VENDOR VENDOR
+!insertmacro identity PRZ_COPYRIGHT COPYRIGHT
+!insertmacro identity PRZ_MIME_TYPE MIME_TYPE
+!insertmacro identity PRZ_EXTENSION SUFFIXES
+!insertmacro identity PRZ_OPEN_DIALOG_LINE MIME_DESCRIPTION
+!insertmacro identity PRZ_FACE_1 FACE_1
+!insertmacro identity PRZ_FACE_2 FACE_2
+!insertmacro identity PRZ_FACE_3 FACE_3
+!insertmacro identity PRZ_FACE_4 FACE_4
+!searchparse /file "${IDENTITY}" `#define PRZ_VERSION_FIXED ` FIXED_1 `, ` FIXED_2 `, ` FIXED_3 `, ` FIXED_4
 
 ; One plug-in key for every version, so that an update replaces it.
-!define PLUGIN_KEY  "Software\MozillaPlugins\@prz-plugin/PRZ Plugin"
+!define PLUGIN_KEY  "Software\MozillaPlugins\@prz-plugin/${PRODUCT}"
 !define FONTS_KEY   "Software\Microsoft\Windows NT\CurrentVersion\Fonts"
-!define UNINST_KEY  "Software\Microsoft\Windows\CurrentVersion\Uninstall\PRZ Plugin"
+!define UNINST_KEY  "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; The copies of the DLLs in browsers' plug-ins folders: value name and data
 ; the copy, in the setup's own view (HKLM32) whichever view named the folder.
 !define COPIES_KEY  "${UNINST_KEY}\BrowserCopies"
 
 !macro forEachFace MACRO
-  !insertmacro ${MACRO} Kavandi
-  !insertmacro ${MACRO} Moravel
-  !insertmacro ${MACRO} Dalvasi
-  !insertmacro ${MACRO} Sebandar
+  !insertmacro ${MACRO} "${FACE_1}"
+  !insertmacro ${MACRO} "${FACE_2}"
+  !insertmacro ${MACRO} "${FACE_3}"
+  !insertmacro ${MACRO} "${FACE_4}"
 !macroend
 
 Name "${PRODUCT}"
@@ -55,12 +66,12 @@ InstallDirRegKey HKLM "${UNINST_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
-VIProductVersion "1.0.0.1"
+VIProductVersion "${FIXED_1}.${FIXED_2}.${FIXED_3}.${FIXED_4}"
 VIAddVersionKey ProductName "${PRODUCT}"
 VIAddVersionKey CompanyName "${VENDOR}"
 VIAddVersionKey FileDescription "${PRODUCT} Setup"
 VIAddVersionKey FileVersion "${VERSION}"
-VIAddVersionKey LegalCopyright "Copyright (C) ${VENDOR}"
+VIAddVersionKey LegalCopyright "${COPYRIGHT}"
 
 Page directory
 Page instfiles

@@ -23,23 +23,28 @@ import sys
 import tempfile
 from pathlib import Path, PureWindowsPath
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import identity  # noqa: E402
+
+ID = identity.identity()
+
 # The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
-INSTDIR = r"C:\Program Files\PRZ Plugin"
-FACES = ["Kavandi", "Moravel", "Dalvasi", "Sebandar"]
+INSTDIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
+FACES = identity.faces()
 DLLS = {32: "npprz32.dll", 64: "npprz64.dll"}
-PLUGIN_KEY = r"HKLM\Software\MozillaPlugins\@prz-plugin/PRZ Plugin"
-MIME_KEY = PLUGIN_KEY + r"\MimeTypes\plugin/prz"
+PLUGIN_KEY = "HKLM\\Software\\MozillaPlugins\\@prz-plugin/" + ID["PRODUCT_NAME"]
+MIME_KEY = PLUGIN_KEY + "\\MimeTypes\\" + ID["MIME_TYPE"]
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
-UNINST_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PRZ Plugin"
+UNINST_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + ID["PRODUCT_NAME"]
 
 
 def plugin_values(width):
     return {
         "Path": INSTDIR + "\\" + DLLS[width],
-        "Description": "Farsi Text Viewer Plugin",
-        "ProductName": "PRZ Plugin",
-        "Vendor": "PRZ Plugin Project",
-        "Version": "0.0.0.1",
+        "Description": ID["DESCRIPTION"],
+        "ProductName": ID["PRODUCT_NAME"],
+        "Vendor": ID["VENDOR"],
+        "Version": ID["VERSION_STRING"],
     }
 
 
@@ -50,12 +55,12 @@ def installed_keys(widths):
     keys = {}
     for width in widths:
         keys[width, PLUGIN_KEY] = plugin_values(width)
-        keys[width, MIME_KEY] = {"Description": "PRZ MIME (*.prz)", "Suffixes": "prz"}
+        keys[width, MIME_KEY] = {"Description": ID["OPEN_DIALOG_LINE"], "Suffixes": ID["EXTENSION"]}
     keys[max(widths), FONTS_KEY] = {f"{face} (TrueType)": f"{face}.ttf" for face in FACES}
     keys[32, UNINST_KEY] = {
-        "DisplayName": "PRZ Plugin",
-        "DisplayVersion": "0.0.0.1",
-        "Publisher": "PRZ Plugin Project",
+        "DisplayName": ID["PRODUCT_NAME"],
+        "DisplayVersion": ID["VERSION_STRING"],
+        "Publisher": ID["VENDOR"],
         "InstallLocation": INSTDIR,
         "UninstallString": f'"{INSTDIR}\\uninstall.exe"',
         "QuietUninstallString": f'"{INSTDIR}\\uninstall.exe" /S',

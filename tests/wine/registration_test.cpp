@@ -4,6 +4,8 @@
 #include "tests/wine/harness.h"
 #include "tests/wine/check.h"
 
+#include "engine/identity.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -18,20 +20,20 @@ struct StringEntry {
     const wchar_t* value;
 };
 
-// Block "040904e4" in its order; keep in sync with host/version.rc.
+// Block "040904e4": the twelve keys in their order, with the product's identity.
 const StringEntry Strings[] = {
-    {L"CompanyName", L"PRZ Plugin Project"},
-    {L"FileDescription", L"Farsi Text Viewer Plugin"},
-    {L"FileVersion", L"0.0.0.1"},
-    {L"InternalName", L"PRZ Plugin"},
-    {L"LegalCopyright", L"Copyright (C) PRZ Plugin Project"},
-    {L"LegalTrademarks", L"Netscape, Mozilla"},
-    {L"OriginalFilename", L"PRZ32.dll"},
-    {L"ProductName", L"PRZ Plugin"},
-    {L"ProductVersion", L"0.0.0.1"},
-    {L"MIMEType", L"plugin/prz"},
-    {L"FileExtents", L"prz"},
-    {L"FileOpenName", L"PRZ MIME (*.prz)"},
+    {L"CompanyName", L"" PRZ_VENDOR},
+    {L"FileDescription", L"" PRZ_DESCRIPTION},
+    {L"FileVersion", L"" PRZ_VERSION_STRING},
+    {L"InternalName", L"" PRZ_PRODUCT_NAME},
+    {L"LegalCopyright", L"" PRZ_COPYRIGHT},
+    {L"LegalTrademarks", L"" PRZ_TRADEMARKS},
+    {L"OriginalFilename", L"" PRZ_ORIGINAL_FILENAME},
+    {L"ProductName", L"" PRZ_PRODUCT_NAME},
+    {L"ProductVersion", L"" PRZ_VERSION_STRING},
+    {L"MIMEType", L"" PRZ_MIME_TYPE},
+    {L"FileExtents", L"" PRZ_EXTENSION},
+    {L"FileOpenName", L"" PRZ_OPEN_DIALOG_LINE},
 };
 
 std::string narrow(const std::wstring& text)
