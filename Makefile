@@ -13,7 +13,7 @@ PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win32 fonts wineprefix test demo clean
+.PHONY: all deps build native win32 fonts wineprefix test demo web clean
 
 all: build
 
@@ -35,6 +35,15 @@ build: native win32
 # The four Persian display faces, made from free fonts.
 fonts: native
 	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
+
+# The viewer for current browsers, in $(BUILD)/web: the engine compiled to
+# WebAssembly with Debian's clang, the drop-in script and its modules, the
+# faces as web fonts with their metrics, and the viewer page index.html.
+WEB := $(BUILD)/web
+
+web: native
+	@tools/install-deps.sh clang lld python3-brotli
+	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS) $(NATIVE)/tools/prz-glyph-table
 
 # A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
 wineprefix: fonts

@@ -18,6 +18,8 @@ extern const GlyphForms GlyphFormTable[256];
 
 enum class WordClass : int16_t { Empty = 0, Persian = 1, Latin = 2, Digits = 3 };
 
+// The most document bytes a viewer reads; the rest of a longer file is not shown.
+constexpr int32_t MaxDocumentBytes = 31999;
 // Longest word the tokenizer returns; its buffer needs one byte more for the NUL.
 constexpr int MaxWordLength = 255;
 // The shaper's output: a leading blank, up to MaxWordLength codes and a NUL.

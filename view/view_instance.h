@@ -9,8 +9,7 @@
 
 namespace prz {
 
-constexpr int32_t TextBufferSize = 32000;              // the document buffer, NUL included
-constexpr int32_t MaxDocumentBytes = TextBufferSize - 1;
+constexpr int32_t TextBufferSize = MaxDocumentBytes + 1;  // the document buffer, NUL included
 
 struct ViewInstance {
     NPWindow* window;             // the browser's record of our window (not a copy)
