@@ -61,12 +61,13 @@ demo: build fonts
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them.
-test: build fonts wineprefix asan package
+test: build fonts wineprefix web asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine" or
-# "fonts" exercise the DLL and the fonts, not native code, and stay out.
+# "fonts" exercise the DLL and the fonts, not native code, and stay out, as
+# do the web viewer's ("web").
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -75,7 +76,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
