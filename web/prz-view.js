@@ -125,8 +125,16 @@ export class PrzView extends ElementBase {
     // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
     get text() { return this.bytes ? documentText(this.bytes) : ''; }
 
+    // A load starts: ready is a new promise unless the last one is still open.
     newReady() {
-        this.readyPromise = new Promise((resolve, reject) => { this.settle = { resolve, reject }; });
+        if (this.readyPromise && !this.readySettled) return;
+        this.readySettled = false;
+        this.readyPromise = new Promise((resolve, reject) => {
+            this.settle = {
+                resolve: (value) => { this.readySettled = true; resolve(value); },
+                reject: (error) => { this.readySettled = true; reject(error); },
+            };
+        });
         this.readyPromise.catch(() => {});  // a page that never asks is not told
     }
 
@@ -174,6 +182,7 @@ export class PrzView extends ElementBase {
             return;
         }
         const load = ++this.loadCount;
+        this.newReady();
         fetch(new URL(src, this.ownerDocument.baseURI))
             .then((response) => {
                 if (!response.ok) throw new Error(`HTTP ${response.status} ${response.statusText}`.trim());
@@ -187,6 +196,7 @@ export class PrzView extends ElementBase {
     // as a page's script or the viewer page does with a local file.
     show(bytes, name) {
         if (name !== undefined) this.shownName = name;
+        this.newReady();
         this.bytes = bytes.slice(0, 31999);
         this.message.textContent = '';
         this.offset = 0;
@@ -200,7 +210,6 @@ export class PrzView extends ElementBase {
         this.message.textContent = message;
         this.showPage();
         this.settle.reject(new Error(message));
-        this.newReady();
     }
 
     size() {
@@ -230,7 +239,6 @@ export class PrzView extends ElementBase {
         } catch (error) {
             this.message.textContent = `Cannot show the document: ${error.message}`;
             this.settle.reject(error);
-            this.newReady();
         }
     }
 
