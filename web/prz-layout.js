@@ -103,16 +103,17 @@ export function layOut(exports, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontS
     const count = exports.przLayOut(length, persian.height + persian.externalLeading, persian.ascent, latin.ascent,
                                     Math.max(0, Math.min(0xFFFFFFFF, Math.trunc(width))) >>> 0);
 
-    const table = new Int32Array(memory, exports.przWords(), count * WORD_FIELDS.length);
-    const glyphs = new Uint8Array(memory, exports.przGlyphs());
+    // Copied out of the module's memory, which the next layout overwrites.
+    const table = new Int32Array(memory, exports.przWords(), count * WORD_FIELDS.length).slice();
+    const last = (count - 1) * WORD_FIELDS.length;
+    const glyphs = new Uint8Array(memory, exports.przGlyphs(), count ? table[last + 6] + table[last + 7] : 0).slice();
     const words = new Array(count);
-    for (let i = 0; i < count; ++i) {
-        const word = record(table, i * WORD_FIELDS.length, WORD_FIELDS);
-        word.font = FONTS[word.font];
-        word.glyphs = glyphs.slice(word.glyphStart, word.glyphStart + word.glyphLength);
-        delete word.glyphStart;
-        delete word.glyphLength;
-        words[i] = word;
+    for (let i = 0, f = 0; i < count; ++i, f += WORD_FIELDS.length) {
+        words[i] = {
+            x: table[f], y: table[f + 1], top: table[f + 2], font: FONTS[table[f + 3]], width: table[f + 4],
+            line: table[f + 5], glyphs: glyphs.subarray(table[f + 6], table[f + 6] + table[f + 7]),
+            textStart: table[f + 8], textEnd: table[f + 9],
+        };
     }
     const result = record(new Int32Array(memory, exports.przResult(), RESULT_FIELDS.length), 0, RESULT_FIELDS);
     return {

@@ -24,8 +24,11 @@ function reverseNumbers(word, start, end) {
     }
 }
 
-// The text of bytes[start, end), which ends earlier at a NUL.
-export function documentText(bytes, start = 0, end = bytes.length) {
+// The text of each byte of bytes[start, end) (which ends earlier at a NUL),
+// in order: a reversed number's bytes each read as the digit standing at
+// its place, the heh of heh-hamza as the pair and its hamza as ''. Joined,
+// any run of them that cuts no number or pair is the text of its bytes.
+export function bytePieces(bytes, start = 0, end = bytes.length) {
     const nul = bytes.subarray(start, end).indexOf(0);
     const data = Uint8Array.from(bytes.subarray(start, nul < 0 ? end : start + nul));  // a copy, even of a Buffer
     for (let i = 0; i < data.length;) {
@@ -38,14 +41,20 @@ export function documentText(bytes, start = 0, end = bytes.length) {
         reverseNumbers(data, i, j);
         i = j;
     }
-    const out = [];
+    const pieces = new Array(data.length);
     for (let i = 0; i < data.length;) {
         if (data[i] === HEH_HAMZA[0] && data[i + 1] === HEH_HAMZA[1]) {
-            out.push(HEH_HAMZA_TEXT);
-            i += 2;
+            pieces[i++] = HEH_HAMZA_TEXT;
+            pieces[i++] = '';
         } else {
-            out.push(BYTE_TEXT[data[i++]]);
+            pieces[i] = BYTE_TEXT[data[i]];
+            ++i;
         }
     }
-    return out.join('');
+    return pieces;
+}
+
+// The text of bytes[start, end), which ends earlier at a NUL.
+export function documentText(bytes, start = 0, end = bytes.length) {
+    return bytePieces(bytes, start, end).join('');
 }

@@ -14,7 +14,7 @@
 import { IDENTITY } from './prz-identity.js';
 import { FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
 import { displayParameters, layOut, loadEngine } from './prz-layout.js';
-import { documentText } from './prz-text.js';
+import { bytePieces, documentText } from './prz-text.js';
 
 export { layoutDocument } from './prz-layout.js';
 export { documentText } from './prz-text.js';
@@ -121,6 +121,10 @@ export class PrzView extends ElementBase {
     // Settles after the first drawing of the document; rejects with a message
     // when it cannot be loaded.
     get ready() { return this.readyPromise; }
+
+    // Settles when the text layer holds the whole document (the lines in view
+    // come with the first drawing, the others right after).
+    get textReady() { return this.ready.then(() => this.textLayer); }
 
     // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
     get text() { return this.bytes ? documentText(this.bytes) : ''; }
@@ -231,7 +235,7 @@ export class PrzView extends ElementBase {
             this.page = page;
             this.prepare(page, width, height);
             this.draw();
-            this.buildTextLayer(page, bytes ?? new Uint8Array(0));
+            this.textLayer = this.buildTextLayer(page, bytes ?? new Uint8Array(0));
             if (bytes) {
                 this.settle.resolve(this);
                 this.dispatchEvent(new Event('load'));
@@ -254,9 +258,6 @@ export class PrzView extends ElementBase {
         this.height = height;
         this.persianCss = `${page.persianFont.px}px "PRZ ${page.persianFont.face}"`;
         this.latinCss = `${page.latinFont.px}px "PRZ ${LATIN_FACE}"`;
-        // Persian words and digits draw glyph codes in the Persian face, Latin
-        // words their own bytes in the Latin face.
-        for (const word of page.words) word.draw = glyphText(word.glyphs, word.font === 'latin' ? 0 : GLYPH_BASE);
         this.lineStarts = [];
         page.words.forEach((word, i) => { if (i === 0 || word.line !== page.words[i - 1].line) this.lineStarts.push(i); });
         this.offset = Math.min(this.offset, page.documentHeight);
@@ -294,7 +295,10 @@ export class PrzView extends ElementBase {
         for (let i = low < this.lineStarts.length ? this.lineStarts[low] : words.length; i < words.length; ++i) {
             const word = words[i];
             if (word.y > bottom) break;
-            if (!word.draw) continue;
+            if (word.glyphs.length === 0) continue;
+            // Persian words and digits draw glyph codes in the Persian face,
+            // Latin words their own bytes in the Latin face.
+            word.draw ??= glyphText(word.glyphs, word.font === 'latin' ? 0 : GLYPH_BASE);
             const latin = word.font === 'latin';
             if (font !== word.font) {
                 ctx.font = latin ? this.latinCss : this.persianCss;
@@ -307,23 +311,41 @@ export class PrzView extends ElementBase {
     }
 
     // The text layer: each line a block at its top, each word a box of its
-    // width in reading order, right to left, holding its Unicode text.
+    // width in reading order, right to left, holding its Unicode text. The
+    // band's lines come at once, the others in the next task, before and
+    // after them; the returned promise settles when all are in place.
     buildTextLayer(page, bytes) {
-        const parts = [];
+        const pieces = bytePieces(bytes);
         const lineEnd = this.width - STRIP - 10;
-        for (let n = 0; n < this.lineStarts.length; ++n) {
+        const lineHtml = (n) => {
             const first = this.lineStarts[n];
             const last = n + 1 < this.lineStarts.length ? this.lineStarts[n + 1] : page.words.length;
-            parts.push(`<div class="prz-line" style="top:${page.words[first].y}px;width:${lineEnd}px;height:${page.lineStep}px">`);
+            const parts = [`<div class="prz-line" style="top:${page.words[first].y}px;width:${lineEnd}px;height:${page.lineStep}px">`];
             for (let i = first; i < last; ++i) {
                 const word = page.words[i];
-                const text = documentText(bytes, word.textStart, word.textEnd).replace(/\n/g, '');
+                const text = pieces.slice(word.textStart, word.textEnd).join('').replace(/\n/g, '');
                 const direction = word.font === 'latin' ? ' dir="ltr"' : '';
                 parts.push(`<span class="prz-word" data-word="${i}"${direction} style="width:${word.width}px;height:${page.lineStep}px">${escapeHtml(text)}</span>`);
             }
             parts.push('</div>');
-        }
-        this.layer.innerHTML = parts.join('');
+            return parts.join('');
+        };
+        const lines = (from, to) => Array.from({ length: to - from }, (_, k) => lineHtml(from + k)).join('');
+        const count = this.lineStarts.length;
+        let first = 0;
+        while (first < count && page.words[this.lineStarts[first]].y < this.offset) ++first;
+        let last = first;
+        while (last < count && page.words[this.lineStarts[last]].y <= this.offset + this.height) ++last;
+        const built = (this.layersBuilt = (this.layersBuilt ?? 0) + 1);
+        this.layer.innerHTML = lines(first, last);
+        if (first === 0 && last === count) return Promise.resolve();
+        return new Promise((resolve) => setTimeout(() => {
+            if (built === this.layersBuilt) {  // no newer layout came meanwhile
+                this.layer.insertAdjacentHTML('afterbegin', lines(0, first));
+                this.layer.insertAdjacentHTML('beforeend', lines(last, count));
+            }
+            resolve();
+        }, 0));
     }
 
     // --- scrolling ---------------------------------------------------------
