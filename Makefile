@@ -45,6 +45,15 @@ web: native
 	@tools/install-deps.sh clang lld python3-brotli
 	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS) $(NATIVE)/tools/prz-glyph-table
 
+# The browser tests' playwright-core, as the lock file pins it (no browser
+# download: they drive Debian's chromium).
+WEB_TESTS := tests/web
+.PHONY: web-deps
+web-deps:
+	@tools/install-deps.sh chromium
+	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
+	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
+
 # A Wine prefix of our own, with the fonts, "Arial" and the short folder names.
 wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS))
@@ -54,14 +63,15 @@ wineprefix: fonts
 # (on the display of $$DISPLAY if there is one, else under Xvfb).
 DEMO_PREFIX := $(BUILD)/demo-prefix
 
-demo: build fonts
+demo: build fonts web web-deps
 	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS))
 	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/demo_picture.mjs $(abspath $(BUILD))/demo-web.png
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them.
-test: build fonts wineprefix web asan package
+test: build fonts wineprefix web web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -143,6 +153,15 @@ bench-wine: win32 wineprefix
 	@tests/wine/wine-session.sh start $(BENCH_WINE) $(abspath $(PREFIX)) $(abspath $(FONTS))
 	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
 	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
+
+# The web viewer's speed, not part of `make test` either: in headless
+# chromium, the first drawing of the benchmarks' 31999-byte document from its
+# bytes in the page, and a scroll frame; then the same document through the
+# DLL under Wine (bench-wine) to compare.
+.PHONY: bench-web
+bench-web: web web-deps
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench.mjs $(NATIVE)/tests/web/prz-benchmark-document
+	@$(MAKE) bench-wine
 
 clean:
 	rm -rf $(BUILD)

@@ -6,8 +6,9 @@
 //     the lines in view built and laid out), in a page that has loaded the
 //     engine and fonts once (warm) and in a fresh page (cold); and until the
 //     whole text layer is in place;
-//   - a scroll frame: one line down, drawn (the canvas's band, the layer's
-//     native scroll and the layout they need), over the whole document.
+//   - a scroll frame: one line down, drawn (the canvas's band, rasterised;
+//     the layer's native scroll and the layout they need), over the whole
+//     document.
 //   node bench.mjs DOCUMENT-PROGRAM [RUNS]
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -41,7 +42,6 @@ try {
     const warm = [];
     for (let i = 0; i < runs; ++i) warm.push(await page.evaluate(() => window.firstDrawing()));
     const frames = await page.evaluate(() => window.scrollFrames());
-    console.log(JSON.stringify(frames.map((t, i) => [i, t]).filter(([, t]) => t > 2)));
     console.log(`prz-view benchmark: the benchmark document (${document.length} bytes) in a view of 800 x 600, headless chromium`);
     const report = (what, times, goal) => console.log(
         `  ${what}: median ${ms(quantile(times, 0.5))}, slowest ${ms(Math.max(...times))} (${times.length} loads${goal})`);
