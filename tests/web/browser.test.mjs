@@ -297,6 +297,18 @@ describe('the drop-in', () => {
     });
 });
 
+test('the viewer page opens ?src=URL and a file from its picker', async () => {
+    const { page, settled } = await open('index.html?src=poem.prz&pcfont=2');
+    assert.deepEqual(settled, ['ok']);
+    assert.equal(await page.evaluate(() => document.querySelector('prz-view').text), converted(sampleBytes['poem.prz']));
+    assert.equal(await page.evaluate(() => document.querySelector('prz-view').getAttribute('pcfont')), '2');
+    await page.setInputFiles('#file', { name: 'prose.prz', mimeType: 'plugin/prz', buffer: Buffer.from(sampleBytes['prose.prz']) });
+    await page.waitForFunction(() => document.querySelector('prz-view').text.length > 300);
+    assert.equal(await page.evaluate(() => document.querySelector('prz-view').text), converted(sampleBytes['prose.prz']));
+    assert.equal(await page.title(), 'prose.prz - PRZ viewer');
+    await page.close();
+});
+
 test('printing the page prints the document\'s text', async () => {
     const { page } = await open('demo.html');
     await page.emulateMedia({ media: 'print' });
