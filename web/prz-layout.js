@@ -47,6 +47,26 @@ export function loadEngine(url = new URL('prz-engine.wasm', import.meta.url)) {
     return engine;
 }
 
+// One word of a layout; its glyphs are a view of the layout's glyph bytes,
+// made when asked for.
+class PlacedWord {
+    constructor(table, f, pool) {
+        this.x = table[f];
+        this.y = table[f + 1];
+        this.top = table[f + 2];
+        this.font = FONTS[table[f + 3]];
+        this.width = table[f + 4];
+        this.line = table[f + 5];
+        this.glyphStart = table[f + 6];
+        this.glyphLength = table[f + 7];
+        this.textStart = table[f + 8];
+        this.textEnd = table[f + 9];
+        this.pool = pool;
+    }
+
+    get glyphs() { return this.pool.subarray(this.glyphStart, this.glyphStart + this.glyphLength); }
+}
+
 // Reads a parameter's value as the plug-in does ("%d"-like: blanks, a sign,
 // digits, held within 64 bits), keeping its low 16 bits as a signed number;
 // `previous` when it holds no number.
@@ -76,6 +96,11 @@ function cString(exports, address) {
     return String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0)));
 }
 
+// The Persian display face of a font choice ("pcfont"), as the engine names it.
+export function persianFace(exports, fontChoice) {
+    return cString(exports, exports.przPersianFace(fontChoice));
+}
+
 function record(view, base, fields) {
     const out = {};
     fields.forEach((name, i) => { out[name] = view[base + i]; });
@@ -92,7 +117,7 @@ function record(view, base, fields) {
 // count, the document's height and the line step.
 export function layOut(exports, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE, width }) {
     const size = Math.min(MAX_FONT_SIZE, Math.max(MIN_FONT_SIZE, fontSize));
-    const persian = deviceFont(cString(exports, exports.przPersianFace(fontChoice)), size);
+    const persian = deviceFont(persianFace(exports, fontChoice), size);
     const latin = deviceFont(LATIN_FACE, size - LATIN_SIZE_LESS);
     const memory = exports.memory.buffer;
     const measures = new Int32Array(memory, exports.przMeasures(), 2 * 256);
@@ -108,13 +133,7 @@ export function layOut(exports, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontS
     const last = (count - 1) * WORD_FIELDS.length;
     const glyphs = new Uint8Array(memory, exports.przGlyphs(), count ? table[last + 6] + table[last + 7] : 0).slice();
     const words = new Array(count);
-    for (let i = 0, f = 0; i < count; ++i, f += WORD_FIELDS.length) {
-        words[i] = {
-            x: table[f], y: table[f + 1], top: table[f + 2], font: FONTS[table[f + 3]], width: table[f + 4],
-            line: table[f + 5], glyphs: glyphs.subarray(table[f + 6], table[f + 6] + table[f + 7]),
-            textStart: table[f + 8], textEnd: table[f + 9],
-        };
-    }
+    for (let i = 0, f = 0; i < count; ++i, f += WORD_FIELDS.length) words[i] = new PlacedWord(table, f, glyphs);
     const result = record(new Int32Array(memory, exports.przResult(), RESULT_FIELDS.length), 0, RESULT_FIELDS);
     return {
         words,

@@ -13,7 +13,7 @@
 // printing. The layer scrolls natively (wheel, touch); the canvas follows it.
 import { IDENTITY } from './prz-identity.js';
 import { FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
-import { displayParameters, layOut, loadEngine } from './prz-layout.js';
+import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
 import { bytePieces, documentText } from './prz-text.js';
 
 export { layoutDocument } from './prz-layout.js';
@@ -144,7 +144,15 @@ export class PrzView extends ElementBase {
 
     connectedCallback() {
         if (!this.frame) this.build();
+        this.preload();
         this.start();
+    }
+
+    // The engine and the two faces load while the document does.
+    preload() {
+        const { fontChoice } = displayParameters([...this.attributes].map((a) => [a.name, a.value]));
+        loadEngine().then((exports) => Promise.all([loadFace(persianFace(exports, fontChoice)), loadFace(LATIN_FACE)]))
+            .catch(() => {});  // showPage reports what fails
     }
 
     attributeChangedCallback(name, before, after) {
@@ -295,7 +303,7 @@ export class PrzView extends ElementBase {
         for (let i = low < this.lineStarts.length ? this.lineStarts[low] : words.length; i < words.length; ++i) {
             const word = words[i];
             if (word.y > bottom) break;
-            if (word.glyphs.length === 0) continue;
+            if (word.glyphLength === 0) continue;
             // Persian words and digits draw glyph codes in the Persian face,
             // Latin words their own bytes in the Latin face.
             word.draw ??= glyphText(word.glyphs, word.font === 'latin' ? 0 : GLYPH_BASE);
