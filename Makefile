@@ -16,7 +16,7 @@ PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win32 win64 fonts wineprefix test demo clean
+.PHONY: all deps build native win32 win64 fonts wineprefix test demo web clean
 
 all: build
 
@@ -45,6 +45,24 @@ build: native win32 win64
 fonts: native
 	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
 
+# The viewer for current browsers, in $(BUILD)/web: the engine compiled to
+# WebAssembly with Debian's clang, the drop-in script and its modules, the
+# faces as web fonts with their metrics, and the viewer page index.html.
+WEB := $(BUILD)/web
+
+web: native
+	@tools/install-deps.sh clang lld python3-brotli
+	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS) $(NATIVE)/tools/prz-glyph-table
+
+# The browser tests' playwright-core, as the lock file pins it (no browser
+# download: they drive Debian's chromium).
+WEB_TESTS := tests/web
+.PHONY: web-deps
+web-deps:
+	@tools/install-deps.sh chromium
+	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
+	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
+
 # A Wine prefix of our own for each width, with the fonts, "Arial" and the
 # short folder names.
 wineprefix: fonts
@@ -56,21 +74,22 @@ wineprefix: fonts
 # (on the display of $$DISPLAY if there is one, else under Xvfb).
 DEMO_PREFIX := $(BUILD)/demo-prefix
 
-demo: build fonts
+demo: build fonts web web-deps
 	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS)) win32
 	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
 	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/demo_picture.mjs $(abspath $(BUILD))/demo-web.png
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them.
-test: build fonts wineprefix asan package
+test: build fonts wineprefix web web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine",
-# "fonts" or "rooms" exercise the DLL, the fonts or the tree, not native code,
-# and stay out.
+# "fonts", "web" or "rooms" exercise the DLL, the fonts, the web viewer or
+# the tree, not native code, and stay out.
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -79,7 +98,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|rooms)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
@@ -152,6 +171,15 @@ bench-wine: win32 win64 wineprefix
 format:
 	@tools/install-deps.sh
 	@tools/format.sh
+
+# The web viewer's speed, not part of `make test` either: in headless
+# chromium, the first drawing of the benchmarks' 31999-byte document from its
+# bytes in the page, and a scroll frame; then the same document through the
+# DLL under Wine (bench-wine) to compare.
+.PHONY: bench-web
+bench-web: web web-deps
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench.mjs $(NATIVE)/tests/web/prz-benchmark-document
+	@$(MAKE) bench-wine
 
 clean:
 	rm -rf $(BUILD)

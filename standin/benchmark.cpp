@@ -13,10 +13,7 @@
 #include <vector>
 
 namespace standin {
-namespace {
 
-// The slot of `module`'s import address table through which it calls
-// `function` of `dll`; null if it does not import it by name.
 void** importSlot(HMODULE module, const char* dll, const char* function)
 {
     auto* base = reinterpret_cast<unsigned char*>(module);
@@ -39,7 +36,6 @@ void** importSlot(HMODULE module, const char* dll, const char* function)
     return nullptr;
 }
 
-// Stores `value` in a slot of a read-only table; what it held.
 void* exchange(void** slot, void* value)
 {
     DWORD was = 0;
@@ -49,6 +45,8 @@ void* exchange(void** slot, void* value)
     VirtualProtect(slot, sizeof *slot, was, &was);
     return held;
 }
+
+namespace {
 
 // What the stand-ins count, and the window height that bounds a drawn y.
 PaintCalls counted;

@@ -20,6 +20,12 @@ struct PaintCalls {
     int drawnOutside = 0; // of those, the ones whose y lies outside the window (0 to its height)
 };
 
+// The slot of `module`'s import address table through which it calls
+// `function` of `dll`; null if it does not import it by name.
+void** importSlot(HMODULE module, const char* dll, const char* function);
+// Stores `value` in a slot of a read-only table; what it held.
+void* exchange(void** slot, void* value);
+
 struct Benchmark {
     std::string error;      // empty when it ran
     int paints = 0;         // timed paints

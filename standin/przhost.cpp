@@ -4,6 +4,7 @@
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
+#include "standin/drawn_words.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
 #include "standin/registration.h"
@@ -25,6 +26,7 @@ namespace {
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
     "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
+    "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
     "\n"
     "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
     "at its width and height with all its attributes as parameters, or a lone\n"
@@ -41,6 +43,12 @@ const char Usage[] =
     "                      bar's down arrow do; may be given more than once\n"
     "  --screenshot FILE   once everything is painted, write the whole page as a\n"
     "                      24-bit BMP to FILE and close\n"
+    "  --words FILE        once everything is painted, repaint every embed and\n"
+    "                      write each TextOutA call of the plug-in to FILE, one\n"
+    "                      line each (embed x y face height bytes), and close\n"
+    "  --metrics FIRST:LAST FACES  print the device's widths of 32..255 and text\n"
+    "                      metrics of each face (comma-separated) made as the\n"
+    "                      plug-in makes its fonts, at heights -FIRST..-LAST\n"
     "  --log FILE          write every call made into the plug-in to FILE, one\n"
     "                      line each (\"-\": standard output)\n"
     "  --bench             time paints of the document (default: the 31999-byte\n"
@@ -69,7 +77,10 @@ struct Options {
     int height = 600;
     std::vector<Scroll> scrolls;
     std::string screenshot;
+    std::string words;
     std::string log;
+    std::vector<std::string> metricsFaces;
+    int metricsFirst = 0, metricsLast = -1;
     bool bench = false;
     int paints = 200;
 };
@@ -136,6 +147,17 @@ int parseOptions(int argc, char** argv, Options& options)
             options.scrolls.push_back(scroll);
         } else if (arg == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
+        } else if (arg == "--words" && hasValue) {
+            options.words = argv[++i];
+        } else if (arg == "--metrics" && i + 2 < argc) {
+            char end = 0;
+            if (std::sscanf(argv[++i], "%d:%d%c", &options.metricsFirst, &options.metricsLast, &end) != 2)
+                return usageError("--metrics wants FIRST:LAST, as 5:100, and faces");
+            for (std::string faces = argv[++i]; !faces.empty();) {
+                const size_t comma = std::min(faces.find(','), faces.size());
+                options.metricsFaces.push_back(faces.substr(0, comma));
+                faces.erase(0, comma + 1);
+            }
         } else if (arg == "--log" && hasValue) {
             options.log = argv[++i];
         } else if (arg == "--bench") {
@@ -152,7 +174,7 @@ int parseOptions(int argc, char** argv, Options& options)
             options.document = arg;
         }
     }
-    if (options.document.empty() && !options.bench) {
+    if (options.document.empty() && !options.bench && options.metricsFaces.empty()) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -327,6 +349,8 @@ int main(int argc, char** argv)
     Options options;
     if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
 
+    if (!options.metricsFaces.empty())
+        return standin::drawn::metricsMain(options.metricsFaces, options.metricsFirst, options.metricsLast);
     const std::string pluginPath =
         fullPath(options.plugin.empty() ? besideThisProgram(PRZ_PLUGIN_FILE) : options.plugin);
     if (options.bench)
@@ -388,6 +412,13 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    if (!options.words.empty()) {
+        std::vector<HWND> windows;
+        for (const auto& e : host.embeds) windows.push_back(e->window);
+        if (!standin::drawn::writeWords(options.words, standin::drawn::paintedWords(host.plugin.module.handle, windows)))
+            status = refuse("cannot write " + options.words);
+        if (options.screenshot.empty()) PostMessageA(host.frame, WM_CLOSE, 0, 0);
+    }
     if (!options.screenshot.empty()) {
         const standin::Picture picture = standin::captureClient(host.frame);
         if (standin::writeBmp(options.screenshot, picture)) {

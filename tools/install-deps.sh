@@ -10,8 +10,14 @@ wine=(wine wine32:i386 wine64 xvfb xauth)
 fonts=(python3 python3-fonttools fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)
+# The web viewer: the engine compiled to WebAssembly, WOFF2 fonts, the
+# browser tests in Debian's chromium.
+web=(clang lld python3-brotli chromium)
 
-want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}")
+want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${web[@]}")
+# Node and npm from Debian unless some other install already gives them.
+command -v node >/dev/null || want+=(nodejs)
+command -v npm >/dev/null || want+=(npm)
 [ "$#" -gt 0 ] && want+=("$@")
 
 missing=()

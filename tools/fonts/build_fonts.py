@@ -24,6 +24,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import face_builder  # noqa: E402
 import glyph_plan  # noqa: E402
+import web_fonts  # noqa: E402
 
 FARSIWEB = "/usr/share/fonts/truetype/farsiweb/"
 NOTO = "/usr/share/fonts/truetype/noto/"
@@ -81,6 +82,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--glyph-table", required=True, help="the prz-glyph-table tool")
     parser.add_argument("--out", required=True, help="folder for the faces")
+    parser.add_argument("--web", help="also the web fonts and their metrics table, in this folder")
     args = parser.parse_args(argv)
 
     out = Path(args.out)
@@ -100,6 +102,10 @@ def main(argv=None):
         font.save(temporary)
         license_path.write_text(_license_text(face), encoding="utf-8")
         os.replace(temporary, font_path)
+    web_inputs = [*(out / f"{face.name}.ttf" for face in FACES), Path(LATIN), *HERE.glob("*.py")]
+    if args.web and not _up_to_date([Path(args.web) / "prz-font-metrics.js"], web_inputs):
+        print(f"making the web fonts in {args.web}")
+        web_fonts.write_web_fonts(out, [face.name for face in FACES], LATIN, args.web)
     return 0
 
 

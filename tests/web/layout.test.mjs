@@ -1,0 +1,90 @@
+// The layout through the WebAssembly engine is the native engine's, word for
+// word, on the same document with the same measures.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+import { oddDocuments, samples, webModule } from './support.mjs';
+
+const { layoutDocument } = await webModule('prz-layout.js');
+const nativeLayout = process.env.PRZ_NATIVE_LAYOUT;
+const scratch = mkdtempSync(join(tmpdir(), 'prz-layout-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+const hex = (bytes) => Buffer.from(bytes).toString('hex');
+
+function nativeWords(bytes, layout, width) {
+    const { persianFont: p, latinFont: l } = layout;
+    const measures = [p.height + p.externalLeading, p.ascent, l.ascent, width,
+                      ...p.widths.subarray(32), ...l.widths.subarray(32)];
+    writeFileSync(join(scratch, 'measures'), measures.join(' '));
+    writeFileSync(join(scratch, 'document'), bytes);
+    return execFileSync(nativeLayout, [join(scratch, 'measures'), join(scratch, 'document')], { maxBuffer: 1 << 26 })
+        .toString().trimEnd().split('\n');
+}
+
+function wasmWords(layout) {
+    return [...layout.words.map((w) => `${w.x} ${w.y} ${w.top} ${w.font === 'latin' ? 1 : 0} ${w.width} ${hex(w.glyphs)}`),
+            `height ${layout.documentHeight} lines ${layout.lineCount}`];
+}
+
+// Faces, sizes and windows: the demo's, and the edges.
+const settings = [
+    { pcfont: 1, pcsize: 26, width: 640 },
+    { pcfont: 2, pcsize: 22, width: 640 },
+    { pcfont: 3, pcsize: 18, width: 300 },
+    { pcfont: 4, pcsize: 40, width: 900 },
+    { pcfont: 1, pcsize: 24, width: 25 },
+    { pcfont: 2, pcsize: 9, width: 100000 },
+];
+
+test('samples and odd documents lay out in WebAssembly as natively', { skip: !nativeLayout && 'PRZ_NATIVE_LAYOUT is not set' }, async () => {
+    for (const { name, bytes } of [...samples, ...oddDocuments]) {
+        for (const options of settings) {
+            const layout = await layoutDocument(bytes, options);
+            assert.deepEqual(wasmWords(layout), nativeWords(bytes, layout, options.width), `${name} ${JSON.stringify(options)}`);
+        }
+    }
+});
+
+test('each word knows its line and the bytes it was made from', async () => {
+    const bytes = samples.find((s) => s.name === 'long.prz').bytes;
+    const { words, lineCount } = await layoutDocument(bytes, { pcfont: 2, pcsize: 22, width: 640 });
+    assert.equal(words[0].textStart, 0);
+    assert.equal(words.at(-1).textEnd, bytes.length);
+    for (let i = 1; i < words.length; ++i) {
+        assert.equal(words[i].textStart, words[i - 1].textEnd, `word ${i} follows the one before`);
+        const step = words[i].line - words[i - 1].line;
+        assert.ok(step === 0 || step === 1, `word ${i} is on its line or the next`);
+        assert.equal(words[i].y === words[i - 1].y, step === 0, `word ${i}: a new line has a new top`);
+    }
+    assert.equal(words.at(-1).line, lineCount - 1);
+});
+
+test('a document over the limit shows its first 31999 bytes', async () => {
+    const long = oddDocuments.find((d) => d.name === 'over the size limit').bytes;
+    const whole = await layoutDocument(long, {});
+    const cut = await layoutDocument(long.subarray(0, 31999), {});
+    assert.equal(whole.shownBytes, 31999);
+    assert.deepEqual(wasmWords(whole), wasmWords(cut));
+});
+
+test('pcfont and pcsize are read as the plug-in reads them', async () => {
+    const bytes = samples[0].bytes;
+    const cases = [
+        // given                          face        size
+        [{ pcfont: 2, pcsize: 22 }, 'Moravel', 22],
+        [{ pcfont: 7, pcsize: 24 }, 'Kavandi', 24],       // no face of its own
+        [{ pcfont: 65538, pcsize: 65560 }, 'Moravel', 24],  // low 16 bits
+        [{ pcfont: ' +3', pcsize: '30px' }, 'Dalvasi', 30],
+        [{ pcfont: 'x', pcsize: '' }, 'Kavandi', 24],     // no number: the defaults
+        [{ pcsize: 2 }, 'Kavandi', 5],                      // held within the sizes it has metrics for
+        [{ pcsize: 30000 }, 'Kavandi', 500],
+    ];
+    for (const [options, face, size] of cases) {
+        const { persianFont, latinFont } = await layoutDocument(bytes, { width: 400, ...options });
+        assert.deepEqual([persianFont.face, persianFont.px, latinFont.px], [face, size, size - 4], JSON.stringify(options));
+    }
+});

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# build.sh OUT OBJ FONTS GLYPH_TABLE
+# Writes the web viewer to OUT: the engine compiled to WebAssembly
+# (prz-engine.wasm, objects in OBJ), the ES modules of web/, the byte table
+# from the converter's encoding, the display faces of FONTS as web fonts with
+# their metrics table, and the viewer page. Debian's clang and wasm-ld only:
+# the engine needs no C library, web/freestanding stands in for the three
+# C++ headers it includes.
+set -euo pipefail
+
+out=${1:?usage: build.sh OUT OBJ FONTS GLYPH_TABLE}
+obj=${2:?missing OBJ}
+fonts=${3:?missing FONTS}
+glyph_table=${4:?missing GLYPH_TABLE}
+top=$(cd "$(dirname "$0")/../.." && pwd)
+python=/usr/bin/python3  # Debian's, with fontTools and brotli
+mkdir -p "$out" "$obj"
+
+# -Wchar-subscripts and -Wenum-enum-conversion are clang's alone, and the
+# engine indexes tables by ' ' and combines its merge enums on purpose.
+flags=(--target=wasm32 -std=c++17 -O2 -ffreestanding -fno-exceptions -fno-rtti -nostdinc++
+       -isystem "$top/web/freestanding" -I"$top" -fvisibility=hidden
+       -Wall -Wextra -Wshadow -Wconversion -Wno-char-subscripts -Wno-enum-enum-conversion)
+sources=(engine/display_fonts.cpp engine/glyph_forms.cpp engine/page_layout.cpp engine/shaper.cpp
+         engine/tokenizer.cpp web/layout_entry.cpp web/memory.cpp)
+objects=()
+for source in "${sources[@]}"; do
+  object=$obj/$(basename "${source%.cpp}").o
+  objects+=("$object")
+  [ "$source" = web/memory.cpp ] && extra=(-fno-builtin) || extra=()
+  # Rebuilt when the source or any engine or web header is newer.
+  if [ -e "$object" ] && [ -z "$(find "$top/$source" "$top"/engine/*.h "$top"/web/freestanding -newer "$object" | head -n1)" ]; then
+    continue
+  fi
+  clang++ "${flags[@]}" "${extra[@]}" -c "$top/$source" -o "$object"
+done
+# Static initialisers run once through __wasm_call_ctors, which the script calls.
+wasm-ld --no-entry --export=__wasm_call_ctors --strip-debug -z stack-size=65536 -o "$out/prz-engine.wasm" "${objects[@]}"
+
+"$python" "$top/tools/web/byte_table.py" "$out/prz-byte-table.js"
+"$python" "$top/tools/web/identity.py" "$top" "$out/prz-identity.js"
+"$python" "$top/tools/fonts/build_fonts.py" --glyph-table "$glyph_table" --out "$fonts" --web "$out"
+for face in "$fonts"/*-LICENSE.txt; do cp "$face" "$out/fonts/"; done
+cp /usr/share/doc/fonts-liberation/copyright "$out/fonts/Latin-LICENSE.txt"
+cp "$top"/web/*.js "$top"/web/index.html "$out/"
