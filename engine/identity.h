@@ -31,8 +31,15 @@
 #define PRZ_FACE_4 "Sebandar"
 #define PRZ_LATIN_FACE "Arial"
 
-/* The credit box ("About"), line by line: the title, the developer, the
+/* The buttons' captions, by control id 0, 1, 2: the standalone viewer's name,
+   the export notice, the credit box. */
+#define PRZ_BUTTON_0 "Vorandel"
+#define PRZ_BUTTON_1 "Export"
+#define PRZ_BUTTON_2 "About"
+
+/* The credit box ("About"): its caption, then its text line by line: the title, the developer, the
    maker's affiliation, the rights notice, the terms, the address. */
+#define PRZ_CREDIT_CAPTION "Plugin Design"
 #define PRZ_CREDIT_1 "Farsi Text Viewer Plugin"
 #define PRZ_CREDIT_2 "Developed by"
 #define PRZ_CREDIT_3 "the PRZ Plugin project"

@@ -62,7 +62,7 @@ void runCommand(ViewInstance* instance, int id)
     switch (id) {
     case ViewerButtonId: handOff(instance); break;
     case ExportButtonId: showBox(instance, "Supported in later version.Use Vorandel.", "Plugin Export"); break;
-    case AboutButtonId: showBox(instance, CreditText, "Plugin Design"); break;
+    case AboutButtonId: showBox(instance, CreditText, PRZ_CREDIT_CAPTION); break;
     default: break;
     }
 }

@@ -2,6 +2,7 @@
 // instance for the window procedure, creates the three buttons and the
 // scroll bar, keeps the window where the browser puts it and paints it.
 #include "view/window_attachment.h"
+#include "engine/identity.h"
 #include "host/plugin_callbacks.h"
 #include "view/commands.h"
 #include "view/view_window_proc.h"
@@ -25,9 +26,9 @@ struct Control {
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD ScrollBarStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT;
 constexpr Control Controls[] = {
-    {"button", "Vorandel", ViewerButtonId, 25, 0, 75, ButtonRowHeight, ButtonStyle},
-    {"button", "Export", ExportButtonId, 100, 0, 50, ButtonRowHeight, ButtonStyle},
-    {"button", "About", AboutButtonId, 150, 0, 50, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_0, ViewerButtonId, 25, 0, 75, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_1, ExportButtonId, 100, 0, 50, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_2, AboutButtonId, 150, 0, 50, ButtonRowHeight, ButtonStyle},
     {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
 };
 

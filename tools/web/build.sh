@@ -37,8 +37,8 @@ done
 # Static initialisers run once through __wasm_call_ctors, which the script calls.
 wasm-ld --no-entry --export=__wasm_call_ctors --strip-debug -z stack-size=65536 -o "$out/prz-engine.wasm" "${objects[@]}"
 
-"$python" "$top/tools/web/byte_table.py" "$out/prz-byte-table.js"
-"$python" "$top/tools/web/identity.py" "$top" "$out/prz-identity.js"
+"$python" "$top/tools/convert/byte_table.py" --js "$out/prz-byte-table.js"
+"$python" "$top/tools/web/identity.py" "$out/prz-identity.js"
 "$python" "$top/tools/fonts/build_fonts.py" --glyph-table "$glyph_table" --out "$fonts" --web "$out"
 for face in "$fonts"/*-LICENSE.txt; do cp "$face" "$out/fonts/"; done
 cp /usr/share/doc/fonts-liberation/copyright "$out/fonts/Latin-LICENSE.txt"
