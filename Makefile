@@ -134,5 +134,14 @@ bench-wine: win32 wineprefix
 	@tests/wine/run-in-wine.sh $(BENCH_WINE) $(abspath $(WIN32))/przhost.exe --bench; \
 	  status=$$?; tests/wine/wine-session.sh stop $(BENCH_WINE); exit $$status
 
+# Readability, not part of `make test` either: texts of mixed Persian and
+# Latin shown by the plug-in under Wine and by headless Chromium with each
+# face's source font, read back by Tesseract's Persian model; prints the
+# error rates face by face (tools/readability/README.md).
+.PHONY: readability
+readability: build fonts
+	@tools/install-deps.sh chromium tesseract-ocr tesseract-ocr-fas
+	@$(PYTHON) tools/readability/readability.py --build $(abspath $(BUILD))
+
 clean:
 	rm -rf $(BUILD)
