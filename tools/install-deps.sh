@@ -6,7 +6,7 @@ set -euo pipefail
 native=(cmake make g++ googletest libgtest-dev libgmock-dev)
 cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686)
 wine=(wine wine32:i386 xvfb xauth)
-fonts=(python3 python3-fonttools fonts-farsiweb fonts-noto-core fonts-liberation)
+fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)
 
