@@ -1,6 +1,10 @@
 """What the readability check counts: the Persian letters of a text, and the
 share of them an OCR reading got wrong."""
 
+import re
+
+import numpy
+
 # Letters that write the same word are one letter here: the OCR model reads
 # Arabic yeh and kaf for the Persian ones, and heh with hamza is heh and a sign.
 SAME_LETTER = str.maketrans({"\u064a": "\u06cc", "\u0649": "\u06cc", "\u0643": "\u06a9", "\u06c0": "\u0647",
@@ -10,10 +14,34 @@ LETTERS = frozenset("\u0621\u0622\u0623\u0624\u0625\u0626\u0627\u0628\u0629\u062
                     "\u0646\u0647\u0648\u067e\u0686\u0698\u06a9\u06af\u06cc")
 
 
-def persian_letters(text):
+# Where a text has Latin words, in persian_letters(text, LATIN_WORD).
+LATIN_WORD = "\0"
+LATIN_RUN = re.compile(r"[A-Za-z][A-Za-z0-9@._:/'-]*(?: [A-Za-z0-9][A-Za-z0-9@._:/'-]*)*")
+
+
+def persian_letters(text, latin_mark=""):
     """The Persian letters of text in reading order, nothing else: no blanks,
-    digits, signs, vowel signs, non-joiners or Latin."""
-    return "".join(ch for ch in text.translate(SAME_LETTER) if ch in LETTERS)
+    digits, signs, vowel signs, non-joiners or Latin; latin_mark stands for
+    each run of Latin words."""
+    text = LATIN_RUN.sub(latin_mark, text)
+    return "".join(ch for ch in text.translate(SAME_LETTER) if ch in LETTERS or ch == latin_mark)
+
+
+def errors_beside_latin(marked, reading):
+    """Edit distance of marked (persian_letters(text, LATIN_WORD)) and
+    reading, where a Latin word may stand for any letters of the reading
+    at no cost: the errors on the text's own letters only."""
+    codes = numpy.array([ord(c) for c in reading], dtype=numpy.int64)
+    steps = numpy.arange(len(reading) + 1)
+    row = steps.copy()
+    for ch in marked:
+        if ch == LATIN_WORD:
+            row = numpy.minimum.accumulate(row)
+            continue
+        diagonal = row[:-1] + (codes != ord(ch))
+        best = numpy.minimum(numpy.concatenate(([row[0] + 1], diagonal)), row + 1)
+        row = numpy.minimum.accumulate(best - steps) + steps
+    return int(row[-1])
 
 
 def edit_distance(a, b):

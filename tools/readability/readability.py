@@ -142,6 +142,8 @@ class Score:
     letters: int = 0
     plugin_errors: int = 0
     browser_errors: int = 0
+    plugin_own: int = 0     # errors on the text's own letters, letters read into Latin words not counted
+    browser_own: int = 0
     plugin_ink: float = 0
     browser_ink: float = 0
 
@@ -150,14 +152,25 @@ class Score:
             setattr(self, name, getattr(self, name) + getattr(other, name))
 
     def row(self, face, size):
-        plugin, browser = 100 * self.plugin_errors / self.letters, 100 * self.browser_errors / self.letters
-        return (f"  {face:<9} {size:>4}  {plugin:>6.2f}%  {browser:>6.2f}%  {plugin - browser:>+10.2f}"
+        rates = [100 * errors / self.letters
+                 for errors in (self.plugin_errors, self.browser_errors, self.plugin_own, self.browser_own)]
+        return (f"  {face:<9} {size:>4}  {rates[0]:>6.2f}%  {rates[1]:>6.2f}%  {rates[0] - rates[1]:>+10.2f}"
+                f"    {rates[2]:>6.2f}%  {rates[3]:>6.2f}%  {rates[2] - rates[3]:>+10.2f}"
                 f"  {self.plugin_ink / self.browser_ink:>5.2f}")
 
 
+HEADER = ("  " + " " * 16 + "all letters".center(28) + "    " + "the text's own letters".center(28) + "\n"
+          f"  {'face':<9} {'size':>4}  {'plug-in':>7}  {'browser':>7}  {'difference':>10}"
+          f"    {'plug-in':>7}  {'browser':>7}  {'difference':>10}  {'ink':>5}")
+
+
 def score(page, readings, inks):
-    truth = letters.persian_letters(page.text.read_text(encoding="utf-8"))
-    return Score(len(truth), *(letters.edit_distance(truth, letters.persian_letters(r)) for r in readings), *inks)
+    text = page.text.read_text(encoding="utf-8")
+    truth = letters.persian_letters(text)
+    marked = letters.persian_letters(text, letters.LATIN_WORD)
+    read = [letters.persian_letters(r) for r in readings]
+    return Score(len(truth), *(letters.edit_distance(truth, r) for r in read),
+                 *(letters.errors_beside_latin(marked, r) for r in read), *inks)
 
 
 def main(argv=None):
@@ -201,9 +214,9 @@ def main(argv=None):
         scores.setdefault((page.face, page.size), Score()).add(page_score)
         total.add(page_score)
     print(f"Character error rates, Persian letters only, read back by Tesseract (fas): {len(args.texts)} texts, "
-          f"{total.letters // len(scores)} letters a face and size; ink: how dark the plug-in draws the texts "
-          f"against the browser")
-    print(f"  {'face':<9} {'size':>4}  {'plug-in':>7}  {'browser':>7}  {'difference':>10}  {'ink':>5}")
+          f"{total.letters // len(scores)} letters a face and size. The text's own letters: letters read into "
+          f"its Latin words not counted. Ink: how dark the plug-in draws the texts against the browser.")
+    print(HEADER)
     for (face, size), face_score in scores.items():
         print(face_score.row(names[face - 1], size))
     print(total.row("all", ""))
