@@ -87,8 +87,11 @@ def plugin_picture(page, folder, przhost, session):
     session.run([str(przhost), "--screenshot", windows_path(screenshot), windows_path(html_page)])
     picture = folder / f"{page.name}.png"
     left = top = MARGIN + CONTROLS + 2
+    # The first line's top is 20 px below the buttons: a white border gives
+    # it the browser's margin, without which the OCR reads ghost lines there.
     run(["convert", str(screenshot), "-crop",
-         f"{PAGE_WIDTH - CONTROLS - 2}x{PAGE_HEIGHT - CONTROLS - 2}+{left}+{top}", "+repage", str(picture)])
+         f"{PAGE_WIDTH - CONTROLS - 2}x{PAGE_HEIGHT - CONTROLS - 2}+{left}+{top}", "+repage",
+         "-bordercolor", "white", "-border", str(CONTROLS), str(picture)])
     screenshot.unlink()
     check_blank_bottom(picture, f"{page.text.name} in {page.name}")
     return picture
