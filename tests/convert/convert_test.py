@@ -83,9 +83,10 @@ class EncodingTest(unittest.TestCase):
             ("a\tb", "a b", "\t"),
             ("\u06f1\u06f2\u066c\u06f5\u06f0\u06f0", "\u06f1\u06f2\u060c\u06f5\u06f0\u06f0", "\u066c"),
             ("\u06f1\u066b\u06f8", "\u06f1/\u06f8", "\u066b"),  # the slash of Persian decimals
-            ("\u0633\u0644\u0627\u0645 \u2014 \u0628\u0644\u0647\u2026", "\u0633\u0644\u0627\u0645 - \u0628\u0644\u0647...",
-             "\u2014\u2026"),
-            ("\u201cMetro\u201d \u2018a\u2019 1990\u20132000", '"Metro" \'a\' 1990-2000', "\u201c\u201d\u2018\u2019\u2013"),
+            ("\u0633\u0644\u0627\u0645 \u2014 \u0628\u0644\u0647\u2026",
+             "\u0633\u0644\u0627\u0645 - \u0628\u0644\u0647...", "\u2014\u2026"),
+            ("\u201cMetro\u201d \u2018a\u2019 1990\u20132000", '"Metro" \'a\' 1990-2000',
+             "\u201c\u201d\u2018\u2019\u2013"),
         ]
         for text, back, changed in cases:
             with self.subTest(text=text):
@@ -130,12 +131,12 @@ class UnconvertibleTest(unittest.TestCase):
         text = "\u2014 a \u2014\n\U0001f600 \u064a \U0001f642 \u2014 \U0001f600\n".encode()
         result = run(stdin=text)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.decode().splitlines(), [
-            "prz-convert: <stdin>: wrote U+2014 EM DASH '\u2014' as '-': 3 times, first at line 1, column 1",
-            "prz-convert: <stdin>: cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
-            "prz-convert: <stdin>: wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
-            "prz-convert: <stdin>: cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
-        ])
+        self.assertEqual(result.stderr.decode().splitlines(), [f"prz-convert: <stdin>: {line}" for line in [
+            "wrote U+2014 EM DASH '\u2014' as '-': 3 times, first at line 1, column 1",
+            "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
+            "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
+            "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
+        ]])
         replaced = run("--replace", stdin=text)
         self.assertEqual(replaced.returncode, 0)
         self.assertIn("cannot encode U+1F600 GRINNING FACE '\U0001f600', written as '?': 2 times",
