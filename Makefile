@@ -181,5 +181,14 @@ bench-web: web web-deps
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench.mjs $(NATIVE)/tests/web/prz-benchmark-document
 	@$(MAKE) bench-wine
 
+# Readability, not part of `make test` either: texts of mixed Persian and
+# Latin shown by the plug-in under Wine and by headless Chromium with each
+# face's source font, read back by Tesseract's Persian model; prints the
+# error rates face by face (tools/readability/README.md).
+.PHONY: readability
+readability: build fonts
+	@tools/install-deps.sh chromium tesseract-ocr tesseract-ocr-fas
+	@$(PYTHON) tools/readability/readability.py --build $(abspath $(BUILD))
+
 clean:
 	rm -rf $(BUILD)

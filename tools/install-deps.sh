@@ -7,7 +7,7 @@ native=(cmake make g++ googletest libgtest-dev libgmock-dev clang-format)
 cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 wine=(wine wine32:i386 wine64 xvfb xauth)
-fonts=(python3 python3-fonttools fonts-farsiweb fonts-noto-core fonts-liberation)
+fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)
 # The web viewer: the engine compiled to WebAssembly, WOFF2 fonts, the

@@ -1,5 +1,6 @@
 """tools/prz-convert and the encoding it writes (tools/convert/prz_encoding.py)."""
 
+import random
 import subprocess
 import sys
 import tempfile
@@ -54,7 +55,12 @@ class EncodingTest(unittest.TestCase):
         ("در 1990 بود", "cf d1 a0 31 39 39 30 80 c8 e8 cf"),            # ASCII digits: a Digits word
         ("(کتاب)، «خوب»!", "a8 f7 ca c7 c8 a9 ac a0 bc ce e8 c8 be a1"),  # signs inside the Persian word
         ("کاغذ (A4) را", "f7 c7 da d0 a0 28 41 34 29 80 d1 c7"),        # brackets around Latin stay Latin
-        ("با Windows 10 کار", "c8 c7 20 57 69 6e 64 6f 77 73 20 31 30 20 f7 c7 d1"),  # ends in a digit: kept Latin
+        # A Latin word of letters ending in a digit gets a blank after it, which
+        # keeps it Latin and stands for nothing; the gap to the Persian word
+        # after it is in that word, also at a line start and with no blank.
+        ("با Windows 10 کار", "c8 c7 a0 57 69 6e 64 6f 77 73 20 31 30 20 80 f7 c7 d1"),
+        ("ISO 8859-6 نخستین", "49 53 4f 20 38 38 35 39 2d 36 20 80 e6 ce d3 ca ea e6"),
+        ("در Windows 10، همه", "cf d1 a0 57 69 6e 64 6f 77 73 20 31 30 20 ac a0 e7 e5 e7"),
         ("a\r\nb\rc\n", "61 0a 62 0a 63 0a"),                            # one 0x0A per line end
     ]
 
@@ -65,11 +71,40 @@ class EncodingTest(unittest.TestCase):
                 self.assertEqual(document.hex(" "), expected)
                 self.assertEqual(prz_encoding.decode(document), text.replace("\r\n", "\n").replace("\r", "\n"))
 
-    def test_substitutes_read_back_as_the_letter_written(self):
-        for text, back in [("\u064a", "\u06cc"), ("\u0661\u0662", "\u06f1\u06f2"), ("\ufefb", "\u0644\u0627"),
-                           ("\u06c0", "\u0647\u0654"), ("a\u200fb", "ab"), ("a\tb", "a b")]:
+    def test_what_has_no_byte_is_written_as_what_draws_like_it_and_reported(self):
+        # text, what it reads back as, the characters reported as changed
+        cases = [
+            ("\u064a", "\u06cc", "\u064a"),
+            ("\u0661\u0662", "\u06f1\u06f2", "\u0661\u0662"),
+            ("\ufefb", "\u0644\u0627", "\ufefb"),
+            ("\u06c0", "\u0647\u0654", "\u06c0"),
+            ("\u0647\u0654", "\u0647\u0654", ""),                # heh and hamza above are written as they are
+            ("a\u200fb", "ab", "\u200f"),
+            ("a\tb", "a b", "\t"),
+            ("\u06f1\u06f2\u066c\u06f5\u06f0\u06f0", "\u06f1\u06f2\u060c\u06f5\u06f0\u06f0", "\u066c"),
+            ("\u06f1\u066b\u06f8", "\u06f1/\u06f8", "\u066b"),  # the slash of Persian decimals
+            ("\u0633\u0644\u0627\u0645 \u2014 \u0628\u0644\u0647\u2026",
+             "\u0633\u0644\u0627\u0645 - \u0628\u0644\u0647...", "\u2014\u2026"),
+            ("\u201cMetro\u201d \u2018a\u2019 1990\u20132000", '"Metro" \'a\' 1990-2000',
+             "\u201c\u201d\u2018\u2019\u2013"),
+        ]
+        for text, back, changed in cases:
             with self.subTest(text=text):
-                self.assertEqual(prz_encoding.decode(prz_encoding.encode(text)), back)
+                document, report = prz_encoding.convert(text)
+                self.assertEqual(prz_encoding.decode(document), back)
+                self.assertEqual([c.char for c in report.changes], list(dict.fromkeys(changed)))
+
+    def test_every_blank_survives_the_round_trip(self):
+        # Words of every kind, with no blank, one, two or a line end between.
+        words = ["\u0633\u0644\u0627\u0645", "\u06a9\u062a\u0627\u0628\u200c\u0647\u0627", "\u06f1\u06f4\u06f0\u06f2",
+                 "\u06f1\u06f2/\u06f5", "hello", "Windows 10", "A4", "3.12", "ISO 8859-6", "x1", "2024",
+                 "\u060c", "!", "(", ")", "\u00ab", "\u00bb", "-", ":", ".", "\u061f"]
+        gaps = ["", " ", "  ", "\n", " \n"]
+        rng = random.Random(14)
+        for _ in range(500):
+            text = "".join(rng.choice(words) + rng.choice(gaps) for _ in range(rng.randint(1, 7)))
+            with self.subTest(text=text):
+                self.assertEqual(prz_encoding.decode(prz_encoding.encode(text)), text)
 
     def test_every_written_byte_reads_back_as_its_text(self):
         texts = {}
@@ -91,6 +126,21 @@ class UnconvertibleTest(unittest.TestCase):
         self.assertEqual(result.stdout, b"")
         self.assertIn("line 2, column 5", result.stderr.decode())
         self.assertIn("U+1F600 GRINNING FACE", result.stderr.decode())
+
+    def test_one_run_reports_every_change_and_every_refusal_once_with_its_count(self):
+        text = "\u2014 a \u2014\n\U0001f600 \u064a \U0001f642 \u2014 \U0001f600\n".encode()
+        result = run(stdin=text)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode().splitlines(), [f"prz-convert: <stdin>: {line}" for line in [
+            "wrote U+2014 EM DASH '\u2014' as '-': 3 times, first at line 1, column 1",
+            "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
+            "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
+            "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
+        ]])
+        replaced = run("--replace", stdin=text)
+        self.assertEqual(replaced.returncode, 0)
+        self.assertIn("cannot encode U+1F600 GRINNING FACE '\U0001f600', written as '?': 2 times",
+                      replaced.stderr.decode())
 
     def test_no_file_is_written_when_refused(self):
         with tempfile.TemporaryDirectory() as folder:

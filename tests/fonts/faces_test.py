@@ -12,10 +12,14 @@ import unittest
 from pathlib import Path
 
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.pointInsidePen import PointInsidePen
+from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
 sys.path.insert(0, str(TOOLS / "convert"))
+sys.path.insert(0, str(TOOLS / "fonts"))
+import build_fonts  # noqa: E402  the faces' sources and weights
 import prz_encoding  # noqa: E402
 
 FACES = ("Kavandi", "Moravel", "Dalvasi", "Sebandar")
@@ -49,6 +53,8 @@ def deliberate_blanks(table):
 
 class Face:
     def __init__(self, name):
+        self.made = next(f for f in build_fonts.FACES if f.name == name)
+        self.source = TTFont(self.made.source)
         path = Path(os.environ["PRZ_FONTS_DIR"]) / f"{name}.ttf"
         if not path.exists():
             raise AssertionError(f"{path} is missing: run make fonts")
@@ -68,6 +74,21 @@ class Face:
 
     def advance(self, code):
         return self.font["hmtx"][self.name_of(code)][0]
+
+    def contour_bounds(self, code):
+        """The ink bounds of each contour of the glyph at code."""
+        recording = RecordingPen()
+        self.glyphs[self.name_of(code)].draw(recording)
+        bounds, pen = [], BoundsPen(None)
+        for operation, args in recording.value:
+            getattr(pen, operation)(*args)
+            if operation == "closePath":
+                bounds.append(pen.bounds)
+                pen = BoundsPen(None)
+        return bounds
+
+    def source_advance(self, ch):
+        return self.source["hmtx"][self.source.getBestCmap()[ord(ch)]][0]
 
     def outline(self, code):
         glyph = self.font["glyf"][self.name_of(code)]
@@ -132,6 +153,71 @@ class FacesTest(unittest.TestCase):
                 measured = latin["hmtx"][latin_cmap[ord(ch)]][0] / latin["head"].unitsPerEm * 20 / 24
                 with self.subTest(face=name, sign=ch):
                     self.assertLessEqual(face.advance(ord(ch)) / upm, measured)
+
+    def test_blanks_and_letters_that_join_nothing_keep_the_source_widths(self):
+        # Word spaces and the gaps after alef, dal and waw as a browser sets the source.
+        for name, face in self.faces.items():
+            for ch, byte in ((" ", None), ("\u0627", 0xC7), ("\u062f", 0xCF), ("\u0648", 0xE8)):
+                code = 32 if byte is None else self.table[byte][1]
+                with self.subTest(face=name, letter=ch):
+                    self.assertEqual(face.advance(code), face.source_advance(ch))
+
+    def test_strokes_are_thickened_by_the_face_weight_on_each_side(self):
+        for name, face in self.faces.items():
+            alef = self.table[0xC7][1]
+            x_min, _, x_max, _ = face.bounds(alef)
+            source = face.source.getGlyphSet()
+            pen = BoundsPen(source)
+            source[face.source.getBestCmap()[0x0627]].draw(pen)
+            thickening = face.made.weight * face.font["head"].unitsPerEm / 1000
+            with self.subTest(face=name):
+                self.assertAlmostEqual(x_max - x_min, pen.bounds[2] - pen.bounds[0] + 2 * thickening, delta=2)
+
+    def test_the_hamza_of_heh_with_hamza_stands_clear_of_the_heh(self):
+        # Touching, GDI draws one blot that reads as the dots of teh marbuta.
+        for name, face in self.faces.items():
+            clearance = 0.07 * face.font["head"].unitsPerEm
+            for code in (130, 233):
+                x0, bottom, x1, _ = max(face.contour_bounds(code), key=lambda b: b[1])
+                touching = []
+                for i in range(21):
+                    for j in range(8):
+                        point = (x0 + (x1 - x0) * i / 20, bottom - clearance * (j + 1) / 8)
+                        inside = PointInsidePen(face.glyphs, point)
+                        face.glyphs[face.name_of(code)].draw(inside)
+                        if inside.getResult():
+                            touching.append(point)
+                with self.subTest(face=name, code=code):
+                    self.assertEqual(touching, [], "ink just below the hamza")
+
+    def test_persian_digits_keep_the_height_of_the_source_digits(self):
+        # They are narrowed to fit the Latin widths Digits words are measured
+        # with, never shrunk: shrunk, they stood small beside the letters.
+        for name, face in self.faces.items():
+            source = face.source.getGlyphSet()
+            for digit in range(1, 10):
+                pen = BoundsPen(source)
+                source[face.source.getBestCmap()[0x06F0 + digit]].draw(pen)
+                _, y_min, _, y_max = face.bounds(48 + digit)
+                with self.subTest(face=name, digit=digit):
+                    self.assertGreaterEqual(y_max - y_min, pen.bounds[3] - pen.bounds[1] - 2)
+
+    def test_lines_stand_as_far_apart_as_the_source_sets_them(self):
+        # GDI's line step is usWinAscent + usWinDescent and the external
+        # leading, which is the line gap here.
+        for name, face in self.faces.items():
+            source = face.source["hhea"]
+            with self.subTest(face=name):
+                self.assertGreaterEqual(face.font["OS/2"].usWinAscent + face.font["OS/2"].usWinDescent
+                                        + face.font["hhea"].lineGap, source.ascent - source.descent + source.lineGap)
+                self.assertEqual(face.font["hhea"].lineGap, source.lineGap)
+
+    def test_hinted_for_gdi_at_every_size(self):
+        for name, face in self.faces.items():
+            with self.subTest(face=name):
+                self.assertIn("fpgm", face.font)
+                self.assertEqual(face.font["gasp"].gaspRange, {0xFFFF: 0x000F})  # grid-fitted and smoothed
+                self.assertGreater(len(face.font["glyf"][face.name_of(self.table[0xC8][1])].program.getBytecode()), 0)
 
     def test_the_cell_holds_every_glyph(self):
         # GDI cuts off what lies outside the cell.

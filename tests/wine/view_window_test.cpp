@@ -109,6 +109,18 @@ std::string lines(int count)
     return text;
 }
 
+// Lines of one to three words: no scroll by whole lines leaves the page as it was.
+std::string varyingLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += Salam;
+        for (int word = 0; word < i % 3; ++word) text += "\xA0" + Salam;
+        text += "\n";
+    }
+    return text;
+}
+
 // NPP_SetWindow takes the window over, NPP_Destroy gives it back; the
 // controls and the window's place are what Windows reports.
 void attachAndGiveBack()
@@ -287,7 +299,7 @@ void textOnThePixels()
     const standin::Picture empty = standin::captureClient(window);
     CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
 
-    open.deliver("prz-pixels.prz", lines(40));
+    open.deliver("prz-pixels.prz", varyingLines(40));
     const standin::Picture loaded = standin::captureClient(window);
     CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
     CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),

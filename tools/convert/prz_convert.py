@@ -7,9 +7,12 @@
 Standard input or output stands for a file not named (or named "-").
 
 How text is written, so that the plug-in shows it as written:
-  - Persian letters, digits and signs take their bytes (tools/convert/prz_encoding.py);
-    Arabic yeh is written as the Persian yeh, Arabic-Indic digits as Persian
-    digits, presentation forms as their letters.
+  - Persian letters, digits and signs take their bytes (tools/convert/prz_encoding.py).
+  - What has no byte of its own takes the bytes of what draws like it:
+    Arabic yeh the Persian yeh, Arabic-Indic digits Persian digits,
+    presentation forms their letters, the Arabic thousands separator the
+    Arabic comma, the Arabic decimal separator the slash, dashes and minus
+    "-", the ellipsis "...", curly quotes straight ones.
   - A blank between two Persian words is 0xA0: it only ends the word, which
     brings its own blank. Blanks inside Latin text stay 0x20; a blank between
     Latin text and a following Persian word is 0x80 at the start of that word.
@@ -18,12 +21,16 @@ How text is written, so that the plug-in shows it as written:
     its own rules. Tabs and other spaces are blanks.
   - ASCII signs beside Persian text go into the Persian word (so that they
     stand on its left), signs that lead into or close Latin text stay Latin.
+  - A Latin word of letters that ends in a digit gets a blank after it, which
+    keeps it in the Latin font; --to-utf8 leaves it out.
   - The plug-in shows a Persian word reversed, digits too: a Persian number is
     stored reversed so that it reads left to right. --to-utf8 undoes this.
   - Lines end with 0x0A alone (the plug-in shows 0x0D 0x0A as two breaks).
-Text with a character no byte stands for is refused, with its line, column
-and name; --drop leaves such characters out, --replace writes "?" for them
-(for --to-utf8: bytes that stand for nothing, replaced by U+FFFD).
+Every character written as something else or left out is reported, once
+with its count and where it first stands. Text with a character that cannot
+be written is refused, with every such character reported; --drop leaves
+them out, --replace writes "?" for them (for --to-utf8: bytes that stand
+for nothing, replaced by U+FFFD).
 """
 
 import argparse
@@ -74,7 +81,11 @@ def main(argv=None):
                 text = data.decode("utf-8-sig")
             except UnicodeDecodeError as error:
                 raise prz_encoding.ConversionError(f"not UTF-8 text at byte {error.start}")
-            result = prz_encoding.encode(text, args.unconvertible)
+            result, report = prz_encoding.convert(text, args.unconvertible)
+            for change in report.changes:
+                print(f"prz-convert: {name}: {change}", file=sys.stderr)
+            if result is None:
+                return 1
             for warning in prz_encoding.warnings(result):
                 print(f"prz-convert: {name}: warning: {warning}", file=sys.stderr)
         _write(args.output, result)

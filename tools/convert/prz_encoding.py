@@ -16,6 +16,7 @@ How the plug-in shows a document, and so how text is written:
 """
 
 import unicodedata
+from dataclasses import dataclass
 
 WRITE = "write"  # the converter writes this byte for its text
 READ = "read"    # read back only: another byte is written for this text, or
@@ -128,7 +129,8 @@ BYTE_TEXT = {b: text for b, text, _ in BYTES}
 HEH_HAMZA = bytes([0xE7, 0xC1])
 HEH_HAMZA_TEXT = "\u0647\u0654"
 
-# Text written as the byte of a close letter: it reads back as that letter.
+# Text written as the byte of what draws like it; it reads back as that, and
+# the converter reports every such character.
 SUBSTITUTES = {
     "\u064a": 0xEA,  # Arabic yeh: the Persian yeh
     "\u06be": 0xF6,  # heh doachashmee: heh goal
@@ -136,16 +138,28 @@ SUBSTITUTES = {
     "\u0654": 0xC1,  # hamza above: hamza (after heh the pair is heh with yeh above)
     "\u06c0": HEH_HAMZA,  # heh with yeh above
     "\u066a": 0xA5,  # Arabic percent sign
-    "\u066b": 0xAE,  # Arabic decimal separator
-    "\u066c": 0xAC,  # Arabic thousands separator
+    "\u066b": 0xAF,  # Arabic decimal separator: the slash Persian writes decimals with
+    "\u066c": 0xAC,  # Arabic thousands separator: the Arabic comma
     **{chr(0x0660 + d): 0xB0 + d for d in range(10)},  # Arabic-Indic digits
+}
+# Punctuation of word processors, written as the ASCII signs that draw like
+# it; they then take their side like any ASCII sign.
+TYPOGRAPHIC = {
+    "\u2010": "-",    # hyphen
+    "\u2011": "-",    # non-breaking hyphen
+    "\u2013": "-",    # en dash
+    "\u2014": "-",    # em dash
+    "\u2212": "-",    # minus sign
+    "\u2026": "...",  # ellipsis
+    "\u2018": "'", "\u2019": "'",    # single quotation marks
+    "\u201c": '"', "\u201d": '"',    # double quotation marks
 }
 SPACES = "\t\u00a0\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u202f\u205f\u3000"
 # Directional and joining marks: the plug-in lays text out by its own rules.
 LEFT_OUT = "\ufeff\u200d\u200e\u200f\u061c\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069"
 
 PERSIAN_WRITTEN = {text: bytes([b]) for b, text, how in BYTES if how == WRITE and text != " "}
-PERSIAN_WRITTEN.update({text: b if isinstance(b, bytes) else bytes([b]) for text, b in SUBSTITUTES.items()})
+PERSIAN_SUBSTITUTES = {text: b if isinstance(b, bytes) else bytes([b]) for text, b in SUBSTITUTES.items()}
 
 # Within a Persian word a number is stored reversed, so that the reversal of
 # the word shows it left to right. A number: digits, and single signs between them.
@@ -171,12 +185,62 @@ def _position(line, column):
     return f"line {line}, column {column}"
 
 
+def _describe(ch):
+    name = unicodedata.name(ch, "unnamed character")
+    return f"U+{ord(ch):04X} {name} {ch!r}"
+
+
+@dataclass
+class Change:
+    """A character of the text that the document does not hold as itself:
+    written as other text, left out ("") or, not writable, dealt with as the
+    caller chose. Counted, with where it first stands."""
+    char: str
+    written: str
+    writable: bool
+    line: int
+    column: int
+    count: int = 1
+
+    def __str__(self):
+        where = f"{self.count} time{'s' if self.count > 1 else ''}, " \
+                f"{'first ' if self.count > 1 else ''}at {_position(self.line, self.column)}"
+        if not self.writable:
+            done = {"": ", left out", "?": ", written as '?'"}.get(self.written, "")
+            return f"cannot encode {_describe(self.char)}{done}: {where}"
+        if not self.written:
+            return f"left out {_describe(self.char)}: {where}"
+        return f"wrote {_describe(self.char)} as {self.written!r}: {where}"
+
+
+class Report:
+    """Every change of one conversion, in the order they first occur."""
+
+    def __init__(self):
+        self._changes = {}
+
+    def note(self, char, written, line, column, writable=True):
+        key = (char, written, writable)
+        if key in self._changes:
+            self._changes[key].count += 1
+        else:
+            self._changes[key] = Change(char, written, writable, line, column)
+
+    @property
+    def changes(self):
+        return list(self._changes.values())
+
+    @property
+    def unwritable(self):
+        return [c for c in self._changes.values() if not c.writable]
+
+
 # --- Unicode text to document ---------------------------------------------------
 
-def _characters(text):
+def _characters(text, report):
     """(char, line, column) of the text in encoding order: line ends made
-    single, presentation forms unfolded, combining marks composed where a
-    letter of their own exists."""
+    single, presentation forms unfolded, typographic punctuation made ASCII,
+    combining marks composed where a letter of their own exists."""
     out = []
     line, column = 1, 0
     i = 0
@@ -193,13 +257,16 @@ def _characters(text):
             line, column = line + 1, 0
             continue
         if ch in LEFT_OUT:
+            report.note(ch, "", line, column)
             continue
         if ch in SPACES:
-            ch = " "
-        if 0xFB50 <= ord(ch) <= 0xFDFF or 0xFE70 <= ord(ch) <= 0xFEFF:
+            pieces = " "
+        elif 0xFB50 <= ord(ch) <= 0xFDFF or 0xFE70 <= ord(ch) <= 0xFEFF:
             pieces = unicodedata.normalize("NFKC", ch)
         else:
-            pieces = ch
+            pieces = TYPOGRAPHIC.get(ch, ch)
+        if pieces != ch:
+            report.note(ch, pieces, line, column)
         for piece in pieces:
             if out and unicodedata.combining(piece):
                 composed = unicodedata.normalize("NFC", out[-1][0] + piece)
@@ -210,16 +277,11 @@ def _characters(text):
     return out
 
 
-def _describe(ch):
-    name = unicodedata.name(ch, "unnamed character")
-    return f"U+{ord(ch):04X} {name} {ch!r}"
-
-
 # Token kinds.
 PERSIAN, LATIN, NEUTRAL, SPACE, BREAK = "P", "L", "N", "S", "B"
 
 
-def _tokens(chars, unencodable):
+def _tokens(chars, unencodable, report):
     """Every character as [kind, bytes]; neutrals are ASCII signs whose side
     is decided by their neighbours."""
     tokens = []
@@ -233,12 +295,17 @@ def _tokens(chars, unencodable):
             tokens.append([kind, [ord(ch)]])
         elif ch in PERSIAN_WRITTEN:
             tokens.append([PERSIAN, list(PERSIAN_WRITTEN[ch])])
-        elif unencodable == "drop":
-            continue
-        elif unencodable == "replace":
-            tokens.append([NEUTRAL, [ord("?")]])
+        elif ch in PERSIAN_SUBSTITUTES:
+            written = PERSIAN_SUBSTITUTES[ch]
+            # Hamza above after heh reads back as itself, with the heh.
+            if not (ch == "\u0654" and tokens and tokens[-1][1][-1:] == [HEH_HAMZA[0]]):
+                report.note(ch, decode(written), line, column)
+            tokens.append([PERSIAN, list(written)])
         else:
-            raise ConversionError(f"{_position(line, column)}: cannot encode {_describe(ch)}")
+            written = {"drop": "", "replace": "?"}.get(unencodable)
+            report.note(ch, written, line, column, writable=False)
+            if written:
+                tokens.append([NEUTRAL, [ord(written)]])
     return tokens
 
 
@@ -306,10 +373,14 @@ def _resolve_neutrals(tokens):
         i = j
 
 
-def _latin_word_needs_latin_font(word):
+LATIN_GUARD = 0x20
+
+
+def _needs_guard(word):
     """A Latin word ending in a digit is drawn with the Persian font, where
-    most Latin letters are Persian ones: such a word with letters in it keeps
-    a trailing blank so it stays Latin."""
+    most Latin letters are Persian ones: such a word with letters in it gets
+    a blank after it so that it stays Latin. The blank stands for nothing in
+    the text; decode leaves it out."""
     return bool(word) and chr(word[-1]).isdigit() and any(chr(b).isalpha() for b in word)
 
 
@@ -334,18 +405,11 @@ def _lay_spaces(tokens):
         i = j
         before = out[-1][0] if out else BREAK
         after = tokens[j][0] if j < n else BREAK
-        if before == LATIN and after != LATIN and _latin_word_needs_latin_font(_latin_tail(out)):
-            out.append((LATIN, [0x20]))
-            count -= 1
         if after == BREAK:
             out.append((BREAK, [SEPARATOR] * count))
         elif before == PERSIAN:
             out.append((PERSIAN, [GAP_BYTE] * (count - 1)))
-            # A Latin word that keeps a trailing blank (see above) has no gap
-            # on its left but a leading blank of its own.
-            keeps_blank = after == LATIN and _latin_word_needs_latin_font(_latin_head(tokens, j)[0]) \
-                and _latin_head(tokens, j)[1] == SPACE
-            out.append((LATIN, [0x20]) if keeps_blank else (BREAK, [SEPARATOR]))
+            out.append((BREAK, [SEPARATOR]))
         elif before == LATIN and after == LATIN:
             out.append((LATIN, [0x20] * count))
         else:  # before a Persian word after a Latin one, or an indent
@@ -353,26 +417,15 @@ def _lay_spaces(tokens):
     return out
 
 
-def _latin_head(tokens, j):
-    """The bytes of the Latin word that starts at tokens[j], and the kind of
-    token that ends it."""
-    word = []
-    while j < len(tokens):
-        kind, data = tokens[j]
-        if kind == SPACE:
-            k = j
-            while k < len(tokens) and tokens[k][0] == SPACE:
-                k += 1
-            if k == len(tokens) or tokens[k][0] != LATIN:
-                return word, SPACE
-            word += [0x20] * (k - j)
-            j = k
-            continue
-        if kind != LATIN:
-            return word, kind
-        word += data
-        j += 1
-    return word, BREAK
+def _guard_latin_words(chunks):
+    """The chunks with a guard blank after every Latin word that needs one."""
+    out = []
+    for i, (kind, data) in enumerate(chunks):
+        out.append((kind, data))
+        ends_word = i + 1 == len(chunks) or chunks[i + 1][0] != LATIN
+        if kind == LATIN and ends_word and _needs_guard(_latin_tail(out)):
+            out.append((LATIN, [LATIN_GUARD]))
+    return out
 
 
 def _latin_tail(out):
@@ -420,16 +473,29 @@ def _persian_words(data, action):
     return bytes(out)
 
 
-def encode(text, unencodable="error"):
-    """UTF-8 text (as str) to document bytes. unencodable: "error" raises
-    ConversionError at the first character without a byte, "drop" leaves such
-    characters out, "replace" writes "?" for them."""
-    tokens = _tokens(_characters(text), unencodable)
+def convert(text, unencodable="error"):
+    """UTF-8 text (as str) to document bytes, and the Report of every
+    character written as something else or not writable. unencodable: what
+    becomes of a character without a byte: "error" writes no document
+    (None), "drop" leaves it out, "replace" writes "?" for it."""
+    report = Report()
+    tokens = _tokens(_characters(text, report), unencodable, report)
+    if unencodable == "error" and report.unwritable:
+        return None, report
     _resolve_neutrals(tokens)
     data = bytearray()
-    for _, chunk in _lay_spaces(tokens):
+    for _, chunk in _guard_latin_words(_lay_spaces(tokens)):
         data.extend(chunk)
-    return _persian_words(data, _reverse_numbers)
+    return _persian_words(data, _reverse_numbers), report
+
+
+def encode(text, unencodable="error"):
+    """The document of convert; ConversionError names every character
+    without a byte when unencodable is "error"."""
+    document, report = convert(text, unencodable)
+    if document is None:
+        raise ConversionError("; ".join(map(str, report.unwritable)))
+    return document
 
 
 def warnings(document):
@@ -478,6 +544,8 @@ def decode(document, undecodable="error"):
         if b in (0x0A, 0x0D):
             out.append("\n")
             line, column = line + 1, 0
+        elif b == LATIN_GUARD and _is_guard(data, i - 1):
+            continue
         elif b < 0x80:
             out.append(chr(b))
         elif b in BYTE_TEXT:
@@ -489,3 +557,13 @@ def decode(document, undecodable="error"):
         else:
             raise ConversionError(f"{_position(line, column)}: byte 0x{b:02X} stands for no character")
     return "".join(out)
+
+
+def _is_guard(data, i):
+    """Whether the blank at data[i] is the guard after a Latin word (_needs_guard)."""
+    if i + 1 < len(data) and data[i + 1] < 0x80 and data[i + 1] not in (0x0A, 0x0D):
+        return False  # the Latin word goes on
+    start = i
+    while start > 0 and data[start - 1] < 0x80 and data[start - 1] not in (0x0A, 0x0D):
+        start -= 1
+    return _needs_guard(data[start:i])

@@ -23,6 +23,7 @@ except ImportError:  # another python3 first on PATH: Debian's has python3-fontt
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import face_builder  # noqa: E402
+import gdi_hinting  # noqa: E402
 import glyph_plan  # noqa: E402
 import web_fonts  # noqa: E402
 
@@ -42,18 +43,18 @@ class Face:
     source: str          # the Persian font the face is made from
     source_name: str     # its name and Debian package, for the name table
     licenses: tuple      # files that make up the source's license
-    emphasis: float      # outline scale: GDI draws small sizes thin
+    weight: float        # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
 
 
 FACES = [
     Face("Kavandi", NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 1.15),
+         tuple(NOTO_LICENSE), 9),
     Face("Moravel", FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 1.15),
+         tuple(FARSIWEB_LICENSE), 10),
     Face("Dalvasi", NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 1.15),
+         tuple(NOTO_LICENSE), 7),
     Face("Sebandar", FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 1.0),
+         tuple(FARSIWEB_LICENSE), 0),  # heavy already: thicker strokes close its dots and counters
 ]
 
 
@@ -97,7 +98,8 @@ def main(argv=None):
             plan = glyph_plan.plan(glyph_plan.read_glyph_table(args.glyph_table))
         print(f"making {font_path} from {face.source}")
         description = f"Made from {face.source_name} for the PRZ plug-in's glyph encoding."
-        font = face_builder.build_face(face.name, plan, face.source, LATIN, description, face.emphasis)
+        font = face_builder.build_face(face.name, plan, face.source, LATIN, description, face.weight)
+        font = gdi_hinting.hint(font, plan, face_builder.TIMESTAMP)
         temporary = font_path.with_suffix(".tmp")
         font.save(temporary)
         license_path.write_text(_license_text(face), encoding="utf-8")

@@ -15,6 +15,9 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
+import heh_hamza
+import stroke_weight
+
 SYMBOL_BASE = 0xF000  # a symbol font's code c is U+F000 + c
 
 # Latin words use "Arial" 4 px smaller than the Persian face: 20 px beside
@@ -24,6 +27,8 @@ SYMBOL_BASE = 0xF000  # a symbol font's code c is U+F000 + c
 LATIN_SCALE = 0.8
 DIGITS_WORD_CODES = (33, 127)
 CLOSING_SIGNS = ".:!\u060c\u061b\u061f"
+HEH_WITH_HAMZA = "\u06c0"  # the merged codes 130 and 233: heh and hamza above
+HEH, HAMZA_ABOVE = "\u0647", "\u0654"
 
 # Fixed timestamps keep the build reproducible (seconds since 1904).
 TIMESTAMP = 3786825600
@@ -122,16 +127,19 @@ def _tt_glyph(recording, transform):
     return pen.glyph()
 
 
-def build_face(face_name, glyph_plan, source_path, latin_path, description, emphasis=1.0):
+def build_face(face_name, glyph_plan, source_path, latin_path, description, weight=0):
     """The face as a TTFont. glyph_plan: {code: Glyph}; latin_path: the font
     whose metrics "Arial" has (plain Latin shapes come from it); description:
-    what the face was made from, for the name table. emphasis scales the
-    source's outlines (the em stays) so that letters read at small sizes."""
-    source = Outlines(TTFont(source_path), emphasis)
+    what the face was made from, for the name table. The letters keep the
+    source's outlines and advances, so that they stand as a browser sets the
+    source; weight thickens every stroke on each side by that many
+    thousandths of the em (stroke_weight.py)."""
+    source = Outlines(TTFont(source_path))
     upm = source.font["head"].unitsPerEm
     latin_font = TTFont(latin_path)
     latin = Outlines(latin_font, upm / latin_font["head"].unitsPerEm * LATIN_SCALE)
 
+    thickening = weight * upm / 1000
     letter_advances = [source.advance(letter_glyph(source.font, g.text, g.form))
                        for g in glyph_plan.values() if g.kind == "letter" and g.form in ("isol", "fina")]
     mark_centre = statistics.median(letter_advances) / 2
@@ -154,8 +162,13 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, emph
             source_name = latin.glyph_of(glyph.text)
         else:
             outlines, source_name = source, source.glyph_of(glyph.text)
-        recording = outlines.record(source_name)
+        if glyph.kind == "letter" and glyph.text == HEH_WITH_HAMZA:
+            source_name = letter_glyph(source.font, HEH, glyph.form)
+            recording = heh_hamza.heh_with_hamza(source.font, source_name, source.glyph_of(HAMZA_ABOVE))
+        else:
+            recording = outlines.record(source_name)
         scale, dx, advance = outlines.scale, 0.0, outlines.advance(source_name)
+        scale_x = scale
         if glyph.kind == "mark":
             # A mark follows the letter it belongs to in the glyph string and
             # so stands left of it: drawn with no advance, it must reach right
@@ -165,17 +178,22 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, emph
             advance = 0
         elif glyph.kind == "sign" and outlines is source and DIGITS_WORD_CODES[0] <= code <= DIGITS_WORD_CODES[1]:
             # Digits words are measured with the Latin font's widths: the sign
-            # takes the width of its code's ASCII character there, centred.
+            # takes the width of its code's ASCII character there, centred,
+            # and one too wide is narrowed, not shrunk: digits keep the
+            # height they have beside the letters.
             advance = latin.advance(latin.glyph_of(chr(code)))
             x_min, _, x_max, _ = _bounds(recording)
             ink = (x_max - x_min) * scale
             if ink > 0.9 * advance:
-                scale *= 0.9 * advance / ink
+                scale_x *= 0.9 * advance / ink
                 ink = 0.9 * advance
             # Sentence signs close up to the word on their right.
             spare = advance - ink
-            dx = (spare * 3 / 4 if glyph.text in CLOSING_SIGNS else spare / 2) - x_min * scale
-        glyphs[name] = _tt_glyph(recording, (scale, 0, 0, scale, dx, 0))
+            dx = (spare * 3 / 4 if glyph.text in CLOSING_SIGNS else spare / 2) - x_min * scale_x
+        glyphs[name] = _tt_glyph(recording, (scale_x, 0, 0, scale, dx, 0))
+        stroke_weight.thicken(glyphs[name], thickening)
+        if glyph.kind == "letter" and glyph.text == HEH_WITH_HAMZA:
+            glyphs[name] = heh_hamza.clear_hamza(glyphs[name], upm)
         advances[name] = advance
 
     builder = FontBuilder(upm, isTTF=True)
@@ -186,15 +204,18 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, emph
         glyph.recalcBounds(builder.font["glyf"])
     builder.setupHorizontalMetrics({name: (advances[name], getattr(glyphs[name], "xMin", 0)) for name in order})
 
-    # The cell holds every glyph whole: GDI cuts what lies outside it.
-    ascent = max(getattr(g, "yMax", 0) for g in glyphs.values())
-    descent = -min(getattr(g, "yMin", 0) for g in glyphs.values())
-    builder.setupHorizontalHeader(ascent=ascent, descent=-descent, lineGap=0)
+    # Lines stand as far apart as a browser sets the source's: GDI's line is
+    # usWinAscent + usWinDescent, and the line gap as external leading. The
+    # cell holds every glyph whole: GDI cuts what lies outside it.
+    line = source.font["hhea"]
+    ascent = max(line.ascent, *(getattr(g, "yMax", 0) for g in glyphs.values()))
+    descent = max(-line.descent, *(-getattr(g, "yMin", 0) for g in glyphs.values()))
+    builder.setupHorizontalHeader(ascent=ascent, descent=-descent, lineGap=line.lineGap)
     _setup_names(builder, face_name, source.font, description)
     builder.setupOS2(
         version=4, usWeightClass=400, fsType=0, fsSelection=0x40, achVendID="PRZ ",
         usWinAscent=ascent, usWinDescent=descent,
-        sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
+        sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=line.lineGap,
         ulCodePageRange1=1 << 31, ulCodePageRange2=0,  # symbol character set
         ulUnicodeRange1=0, ulUnicodeRange2=1 << (60 - 32), ulUnicodeRange3=0, ulUnicodeRange4=0,
         usFirstCharIndex=SYMBOL_BASE + min(glyph_plan), usLastCharIndex=SYMBOL_BASE + max(glyph_plan),
@@ -207,9 +228,6 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, emph
     font["head"].created = font["head"].modified = TIMESTAMP
     font["head"].macStyle = 0
     _setup_symbol_cmap(font, {SYMBOL_BASE + code: f"code{code:03d}" for code in glyph_plan})
-    gasp = newTable("gasp")
-    gasp.gaspRange = {0xFFFF: 0x000A}  # smooth, without grid-fitting, at every size
-    font["gasp"] = gasp
     return font
 
 

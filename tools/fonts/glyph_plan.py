@@ -18,7 +18,7 @@ MEMBERS = ("init", "isol", "medi", "fina")  # the table tool's column order
 
 # Codes the shaper makes by merging two letters; none stands in the table.
 MERGED = {
-    130: ("\u06c0", "isol"),        # heh with hamza, standing alone: heh with yeh above
+    130: ("\u06c0", "isol"),        # heh with hamza above, standing alone (heh_hamza.py)
     233: ("\u06c0", "fina"),        # the same, joined before
     234: ("\u0644\u0627", "isol"),  # lam with alef, standing alone
     235: ("\u0644\u0627", "fina"),  # lam with alef, joined before
