@@ -56,6 +56,10 @@ export const NUMBER_SIGN_BYTES = new Set({json.dumps(sorted(prz_encoding.NUMBER_
 // Heh followed by hamza reads as one letter.
 export const HEH_HAMZA = {json.dumps(list(prz_encoding.HEH_HAMZA))};
 export const HEH_HAMZA_TEXT = {json.dumps(prz_encoding.HEH_HAMZA_TEXT, ensure_ascii=True)};
+
+// The blank written after a Latin word that ends in a digit and holds a
+// letter, so that the plug-in keeps it Latin: it stands for nothing.
+export const LATIN_GUARD = {prz_encoding.LATIN_GUARD};
 """
 
 
