@@ -42,17 +42,23 @@ win32 win64: deps
 build: native win32 win64
 
 # The four Persian display faces, made from free fonts.
-fonts: native
-	@$(PYTHON) tools/fonts/build_fonts.py --glyph-table $(NATIVE)/tools/prz-glyph-table --out $(FONTS)
+fonts: deps
+	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
+
+# engine/format.json anew from the engine: the document format's facts for
+# the Python tools (`make test` checks that it is current).
+.PHONY: format-facts
+format-facts: native
+	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/tools/prz-format-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang, the drop-in script and its modules, the
 # faces as web fonts with their metrics, and the viewer page index.html.
 WEB := $(BUILD)/web
 
-web: native
+web: deps
 	@tools/install-deps.sh clang lld python3-brotli
-	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS) $(NATIVE)/tools/prz-glyph-table
+	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS)
 
 # The browser tests' playwright-core, as the lock file pins it (no browser
 # download: they drive Debian's chromium).

@@ -12,24 +12,6 @@ namespace prz {
 namespace shaping {
 namespace {
 
-struct MergeRule {
-    uint8_t firstCode;
-    MergeFirst first;
-    uint8_t secondCode;
-    MergeSecond second;
-    uint8_t result;
-};
-
-// clang-format off
-constexpr MergeRule mergeRules[] = {
-    // first            second           result
-    {228, HehJoined,   89, Hamza,      233},  // heh joined before, then hamza: heh with hamza, joined
-    {121, HehAlone,    89, Hamza,      130},  // heh standing alone, then hamza: heh with hamza, alone
-    {154, LamInitial, 163, AlefFinal,  234},  // lam (initial), then alef (final): lam-alef, alone
-    {190, LamMedial,  163, AlefFinal,  235},  // lam (medial), then alef (final): lam-alef, joined
-};
-// clang-format on
-
 ShapeTables makeTables()
 {
     ShapeTables t = {};

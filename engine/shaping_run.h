@@ -18,6 +18,25 @@ namespace prz::shaping {
 enum MergeFirst : uint8_t { NoFirst, HehJoined, HehAlone, LamInitial, LamMedial, MergeFirstCount };
 enum MergeSecond : uint8_t { NoSecond, Hamza, AlefFinal, MergeSecondCount };
 
+struct MergeRule {
+    uint8_t firstCode;
+    MergeFirst first;
+    uint8_t secondCode;
+    MergeSecond second;
+    uint8_t result;
+};
+
+// clang-format off
+// The merged letter pairs, on the codes the contextual rule chose.
+inline constexpr MergeRule mergeRules[] = {
+    // first            second           result
+    {228, HehJoined,   89, Hamza,      233},  // heh joined before, then hamza: heh with hamza, joined
+    {121, HehAlone,    89, Hamza,      130},  // heh standing alone, then hamza: heh with hamza, alone
+    {154, LamInitial, 163, AlefFinal,  234},  // lam (initial), then alef (final): lam-alef, alone
+    {190, LamMedial,  163, AlefFinal,  235},  // lam (medial), then alef (final): lam-alef, joined
+};
+// clang-format on
+
 // Context of a letter: joined to the letter before it and to the one after it.
 constexpr uint8_t JoinedBefore = 2, JoinedAfter = 1;
 

@@ -1,7 +1,7 @@
 """The generated Persian faces against what the plug-in sends them.
 
-PRZ_FONTS_DIR holds the faces (make fonts); PRZ_GLYPH_TABLE is the
-prz-glyph-table tool, which prints the table the plug-in shapes with.
+PRZ_FONTS_DIR holds the faces (make fonts); the table the plug-in shapes
+with is the engine's (tools/format_facts.py).
 """
 
 import os
@@ -17,20 +17,22 @@ from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
+sys.path.insert(0, str(TOOLS))
 sys.path.insert(0, str(TOOLS / "convert"))
 sys.path.insert(0, str(TOOLS / "fonts"))
 import build_fonts  # noqa: E402  the faces' sources and weights
+import format_facts  # noqa: E402
+import identity  # noqa: E402
 import prz_encoding  # noqa: E402
 
-FACES = ("Kavandi", "Moravel", "Dalvasi", "Sebandar")
-MERGED = (130, 233, 234, 235)  # heh with hamza alone and joined, lam-alef alone and joined
+FACES = tuple(identity.faces())
+MERGED = tuple(format_facts.merged_codes())  # heh with hamza alone and joined, lam-alef alone and joined
 LATIN = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 
 
 def glyph_table():
-    out = subprocess.run([os.environ["PRZ_GLYPH_TABLE"]], check=True, capture_output=True, text=True).stdout
-    rows = [list(map(int, line.split())) for line in out.splitlines() if line.strip()]
-    return {row[0]: row[1:] for row in rows}  # byte: initial, isolated, medial, final
+    """{byte: [initial, isolated, medial, final]}"""
+    return {b: [forms[m] for m in format_facts.MEMBERS] for b, forms in format_facts.glyph_forms().items()}
 
 
 def shaped_codes(table):
@@ -253,8 +255,7 @@ class FacesTest(unittest.TestCase):
 class GeneratorTest(unittest.TestCase):
     def test_a_second_run_leaves_up_to_date_faces_alone(self):
         with tempfile.TemporaryDirectory() as out:
-            command = [sys.executable, str(TOOLS / "fonts" / "build_fonts.py"),
-                       "--glyph-table", os.environ["PRZ_GLYPH_TABLE"], "--out", out]
+            command = [sys.executable, str(TOOLS / "fonts" / "build_fonts.py"), "--out", out]
             subprocess.run(command, check=True, capture_output=True)
             made = {p.name: p.stat().st_mtime_ns for p in Path(out).iterdir()}
             self.assertEqual(sorted(made), sorted([f"{f}.ttf" for f in FACES] + [f"{f}-LICENSE.txt" for f in FACES]))

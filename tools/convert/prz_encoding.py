@@ -15,8 +15,13 @@ How the plug-in shows a document, and so how text is written:
   - words are laid out right to left, each directly left of the one before.
 """
 
+import sys
 import unicodedata
 from dataclasses import dataclass
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+import format_facts  # noqa: E402  the format as the engine holds it
 
 WRITE = "write"  # the converter writes this byte for its text
 READ = "read"    # read back only: another byte is written for this text, or
@@ -167,14 +172,16 @@ DIGIT_BYTES = frozenset(range(0xB0, 0xBA))
 NUMBER_SIGN_BYTES = frozenset([0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xBA])
 
 GAP_BYTE = 0x80   # a blank inside a Persian word
-SEPARATOR = 0xA0
-LINE_BREAK = 0x0A
-MAX_DOCUMENT = 31999  # the plug-in reads no more
-MAX_WORD = 255        # longer words lose bytes in the plug-in
+(SEPARATOR,) = format_facts.bytes_of_class("separator")
+LINE_BREAK = 0x0A  # of the two line-break bytes, the one written (0x0D 0x0A shows an empty line)
+assert LINE_BREAK in format_facts.bytes_of_class("lineBreak")
+MAX_DOCUMENT = format_facts.facts()["maxDocumentBytes"]  # the plug-in reads no more
+MAX_WORD = format_facts.facts()["maxWordLength"]         # longer words lose bytes in the plug-in
+PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
 
 
 def is_persian_byte(b):
-    return b >= 0x80 and b != SEPARATOR
+    return b in PERSIAN_BYTES
 
 
 class ConversionError(Exception):

@@ -1,10 +1,11 @@
 """Builds the four Persian display faces of the plug-in from free fonts.
 
-    build_fonts.py --glyph-table PATH/prz-glyph-table --out DIR
+    build_fonts.py --out DIR [--web WEBDIR]
 
-writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for Kavandi, Moravel,
-Dalvasi and Sebandar. A face whose outputs are newer than all its inputs
-(sources, licenses, this generator, the table tool) is left as it is.
+writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the four faces the
+product names (engine/identity.h). A face whose outputs are newer than all
+its inputs (sources, licenses, this generator, the engine's format facts and
+identity) is left as it is.
 """
 
 import argparse
@@ -22,9 +23,12 @@ except ImportError:  # another python3 first on PATH: Debian's has python3-fontt
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent))
 import face_builder  # noqa: E402
+import format_facts  # noqa: E402
 import gdi_hinting  # noqa: E402
 import glyph_plan  # noqa: E402
+import identity  # noqa: E402
 import web_fonts  # noqa: E402
 
 FARSIWEB = "/usr/share/fonts/truetype/farsiweb/"
@@ -46,14 +50,15 @@ class Face:
     weight: float        # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
 
 
+FACE_NAMES = identity.faces()  # by "pcfont" 1 to 4
 FACES = [
-    Face("Kavandi", NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
+    Face(FACE_NAMES[0], NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
          tuple(NOTO_LICENSE), 9),
-    Face("Moravel", FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
+    Face(FACE_NAMES[1], FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
          tuple(FARSIWEB_LICENSE), 10),
-    Face("Dalvasi", NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
+    Face(FACE_NAMES[2], NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
          tuple(NOTO_LICENSE), 7),
-    Face("Sebandar", FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
+    Face(FACE_NAMES[3], FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
          tuple(FARSIWEB_LICENSE), 0),  # heavy already: thicker strokes close its dots and counters
 ]
 
@@ -67,10 +72,10 @@ def _license_text(face):
     return "".join(parts)
 
 
-def _inputs(face, glyph_table_tool):
-    generator = [*HERE.glob("*.py"), HERE.parent / "convert" / "prz_encoding.py"]
-    return [Path(glyph_table_tool), Path(face.source), Path(LATIN),
-            *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
+def _inputs(face):
+    generator = [*HERE.glob("*.py"), HERE.parent / "convert" / "prz_encoding.py", HERE.parent / "format_facts.py",
+                 format_facts.FACTS, identity.IDENTITY]
+    return [Path(face.source), Path(LATIN), *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 
 
 def _up_to_date(outputs, inputs):
@@ -81,7 +86,6 @@ def _up_to_date(outputs, inputs):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--glyph-table", required=True, help="the prz-glyph-table tool")
     parser.add_argument("--out", required=True, help="folder for the faces")
     parser.add_argument("--web", help="also the web fonts and their metrics table, in this folder")
     args = parser.parse_args(argv)
@@ -92,10 +96,10 @@ def main(argv=None):
     for face in FACES:
         font_path = out / f"{face.name}.ttf"
         license_path = out / f"{face.name}-LICENSE.txt"
-        if _up_to_date([font_path, license_path], _inputs(face, args.glyph_table)):
+        if _up_to_date([font_path, license_path], _inputs(face)):
             continue
         if plan is None:
-            plan = glyph_plan.plan(glyph_plan.read_glyph_table(args.glyph_table))
+            plan = glyph_plan.plan(glyph_plan.read_glyph_table())
         print(f"making {font_path} from {face.source}")
         description = f"Made from {face.source_name} for the PRZ plug-in's glyph encoding."
         font = face_builder.build_face(face.name, plan, face.source, LATIN, description, face.weight)

@@ -1,20 +1,22 @@
 """What every glyph code of the Persian display fonts shows.
 
-The plan follows from the glyph-form table (printed by prz-glyph-table, so
-the table lives once, in engine/glyph_forms.cpp), the shaper's merged codes
+The plan follows from the glyph-form table and the shaper's merged codes (as
+the engine holds them: engine/format.json, through tools/format_facts.py)
 and the letter each document byte stands for (tools/convert/prz_encoding.py).
 """
 
-import subprocess
 import sys
 import unicodedata
 from dataclasses import dataclass
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "convert"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import format_facts  # noqa: E402
 import prz_encoding  # noqa: E402
 
-MEMBERS = ("init", "isol", "medi", "fina")  # the table tool's column order
+# The forms' names here, in the order of format_facts.MEMBERS.
+MEMBERS = ("init", "isol", "medi", "fina")
 
 # Codes the shaper makes by merging two letters; none stands in the table.
 MERGED = {
@@ -53,17 +55,13 @@ class Glyph:
     form: str = "isol"
 
 
-def read_glyph_table(tool):
-    """{byte: {member: code}} from the prz-glyph-table tool."""
-    lines = subprocess.run([str(tool)], check=True, capture_output=True, text=True).stdout.split("\n")
-    table = {}
-    for line in lines:
-        if line.strip():
-            byte, *codes = (int(v) for v in line.split())
-            table[byte] = dict(zip(MEMBERS, codes))
-    if sorted(table) != list(range(256)):
-        raise ValueError(f"{tool} printed no full table")
-    return table
+def read_glyph_table():
+    """{byte: {member: code}}, the engine's glyph-form table; the merged codes
+    it knows must be the ones MERGED draws."""
+    if sorted(format_facts.merged_codes()) != sorted(MERGED):
+        raise ValueError(f"the engine merges into {format_facts.merged_codes()}, MERGED draws {sorted(MERGED)}")
+    return {b: {ours: forms[theirs] for ours, theirs in zip(MEMBERS, format_facts.MEMBERS)}
+            for b, forms in format_facts.glyph_forms().items()}
 
 
 def _glyph_for(byte, member):

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# build.sh OUT OBJ FONTS GLYPH_TABLE
+# build.sh OUT OBJ FONTS
 # Writes the web viewer to OUT: the engine compiled to WebAssembly
 # (prz-engine.wasm, objects in OBJ), the ES modules of web/, the byte table
 # from the converter's encoding, the display faces of FONTS as web fonts with
@@ -8,10 +8,9 @@
 # C++ headers it includes.
 set -euo pipefail
 
-out=${1:?usage: build.sh OUT OBJ FONTS GLYPH_TABLE}
+out=${1:?usage: build.sh OUT OBJ FONTS}
 obj=${2:?missing OBJ}
 fonts=${3:?missing FONTS}
-glyph_table=${4:?missing GLYPH_TABLE}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 python=/usr/bin/python3  # Debian's, with fontTools and brotli
 mkdir -p "$out" "$obj"
@@ -39,7 +38,7 @@ wasm-ld --no-entry --export=__wasm_call_ctors --strip-debug -z stack-size=65536 
 
 "$python" "$top/tools/convert/byte_table.py" --js "$out/prz-byte-table.js"
 "$python" "$top/tools/web/identity.py" "$out/prz-identity.js"
-"$python" "$top/tools/fonts/build_fonts.py" --glyph-table "$glyph_table" --out "$fonts" --web "$out"
+"$python" "$top/tools/fonts/build_fonts.py" --out "$fonts" --web "$out"
 for face in "$fonts"/*-LICENSE.txt; do cp "$face" "$out/fonts/"; done
 cp /usr/share/doc/fonts-liberation/copyright "$out/fonts/Latin-LICENSE.txt"
 cp "$top"/web/*.js "$top"/web/index.html "$out/"

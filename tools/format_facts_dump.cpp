@@ -1,0 +1,54 @@
+// Writes the document format's facts as the engine holds them, as JSON, for
+// the Python that needs them (the converter, the font generator, their
+// tests): the limits, every byte's class, the merged letter pairs and the
+// glyph-form table. engine/format.json is its output, kept in the tree so
+// that the converter runs without a build; `make test` checks that it is
+// current (`make format-facts` writes it anew).
+#include "engine/engine.h"
+#include "engine/shaping_run.h"
+#include "engine/word_scan.h"
+
+#include <cstdio>
+
+namespace {
+
+// The class of a byte as a document reads it.
+const char* byteClass(int b)
+{
+    if (b == 0) return "end";
+    const uint8_t ending = prz::scan::byteTables.ending[b];
+    if (ending & prz::scan::BreaksLine) return "lineBreak";
+    if (ending & prz::scan::Consumed) return "separator";
+    switch (prz::scan::byteTables.classAfter[b]) {
+    case prz::WordClass::Persian: return "persian";
+    case prz::WordClass::Digits: return "digit";
+    default: return "latin";
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("{\n  \"about\": \"The document format as engine/ holds it; written by tools/format_facts_dump.cpp "
+                "(make format-facts), do not edit.\",\n");
+    std::printf("  \"maxDocumentBytes\": %d,\n  \"maxWordLength\": %d,\n", int(prz::MaxDocumentBytes),
+                prz::MaxWordLength);
+    std::printf("  \"byteClass\": [");
+    for (int b = 0; b < 256; ++b) std::printf("%s\"%s\"", b % 8 ? ", " : b ? ",\n    " : "\n    ", byteClass(b));
+    std::printf("\n  ],\n  \"merges\": [");
+    bool first = true;
+    for (const prz::shaping::MergeRule& rule : prz::shaping::mergeRules) {
+        std::printf("%s\n    {\"first\": %d, \"second\": %d, \"result\": %d}", first ? "" : ",", rule.firstCode,
+                    rule.secondCode, rule.result);
+        first = false;
+    }
+    std::printf("\n  ],\n  \"glyphForms\": [");
+    for (int b = 0; b < 256; ++b) {
+        const prz::GlyphForms& f = prz::GlyphFormTable[b];
+        std::printf("%s\n    {\"initial\": %d, \"isolated\": %d, \"medial\": %d, \"final\": %d}", b ? "," : "",
+                    f.initial, f.isolated, f.medial, f.final);
+    }
+    std::printf("\n  ]\n}\n");
+    return 0;
+}
