@@ -63,13 +63,7 @@ export const LATIN_GUARD = {prz_encoding.LATIN_GUARD};
 """
 
 
-def _write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
+def _write(path, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
@@ -82,9 +76,9 @@ def main(argv=None):
     if not args.cpp and not args.js:
         parser.error("name --cpp OUT or --js OUT")
     if args.cpp:
-        _write_if_changed(args.cpp, cpp_rows())
+        _write(args.cpp, cpp_rows())
     if args.js:
-        _write_if_changed(args.js, js_module())
+        _write(args.js, js_module())
     return 0
 
 
