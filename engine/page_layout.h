@@ -8,16 +8,14 @@
 // (placeLines), and they come out exactly as the whole layout placed them.
 #pragma once
 
+#include "engine/frame.h"
 #include "engine/shaping_run.h"
 #include "engine/word_scan.h"
 
 namespace prz {
 
-// The plug-in's window: the scroll bar's strip down the left edge and the
-// buttons' row along the top, each this many pixels; the document is drawn
-// right of the strip, the first line's top at FirstLineY.
-constexpr int32_t ScrollStripWidth = 20;
-constexpr int32_t ButtonRowHeight = 20;
+// The document's first line has its top here, below the buttons' row; the
+// lines lie right of the scroll strip (engine/frame.h).
 constexpr int32_t FirstLineY = 40;
 // The first word of a line ends this far from the window's right edge.
 constexpr int32_t RightSlack = 10;

@@ -1,10 +1,13 @@
 // Writes the document format's facts as the engine holds them, as JSON, for
 // the Python that needs them (the converter, the font generator, their
-// tests): the limits, every byte's class, the merged letter pairs and the
-// glyph-form table. engine/format.json is its output, kept in the tree so
+// tests) and the web viewer's script: the limits, every byte's class, the
+// merged letter pairs, the glyph-form table, and the window's frame and the
+// layout's margins. engine/format.json is its output, kept in the tree so
 // that the converter runs without a build; `make test` checks that it is
 // current (`make format-facts` writes it anew).
 #include "engine/engine.h"
+#include "engine/frame.h"
+#include "engine/page_layout.h"
 #include "engine/shaping_run.h"
 #include "engine/word_scan.h"
 
@@ -43,7 +46,17 @@ int main()
                     rule.secondCode, rule.result);
         first = false;
     }
-    std::printf("\n  ],\n  \"glyphForms\": [");
+    std::printf("\n  ],\n  \"frame\": {\"scrollStripWidth\": %d, \"buttonRowHeight\": %d, \"buttons\": [",
+                int(prz::ScrollStripWidth), int(prz::ButtonRowHeight));
+    first = true;
+    for (const prz::ButtonPlace& button : prz::ButtonPlaces) {
+        std::printf("%s{\"x\": %d, \"width\": %d}", first ? "" : ", ", int(button.x), int(button.width));
+        first = false;
+    }
+    std::printf("], \"pageLines\": %d, \"scrollRange\": %d},\n", int(prz::PageLines), int(prz::ScrollRange));
+    std::printf("  \"layout\": {\"firstLineY\": %d, \"rightSlack\": %d},\n", int(prz::FirstLineY),
+                int(prz::RightSlack));
+    std::printf("  \"glyphForms\": [");
     for (int b = 0; b < 256; ++b) {
         const prz::GlyphForms& f = prz::GlyphFormTable[b];
         std::printf("%s\n    {\"initial\": %d, \"isolated\": %d, \"medial\": %d, \"final\": %d}", b ? "," : "",

@@ -10,8 +10,6 @@
 namespace prz {
 namespace {
 
-constexpr int PageLines = 4;  // a page is four lines, whatever the window's height
-
 // The new offset for a scroll code, before clamping; codes 8 and up
 // (SB_ENDSCROLL among them) leave it as it is.
 int64_t scrolledOffset(const ViewInstance* instance, int code, int thumb)
@@ -23,7 +21,7 @@ int64_t scrolledOffset(const ViewInstance* instance, int code, int thumb)
     case SB_PAGEUP: return offset - PageLines * step;
     case SB_PAGEDOWN: return offset + PageLines * step;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return int64_t(thumb / 100.0 * double(height));
+    case SB_THUMBTRACK: return int64_t(thumb / double(ScrollRange) * double(height));
     case SB_TOP: return 0;
     case SB_BOTTOM: return height;
     default: return offset;
@@ -40,8 +38,9 @@ void scroll(ViewInstance* instance, HWND window, int code, int thumb)
     if (offset < 0) offset = 0;
     if (offset > instance->documentHeight) offset = instance->documentHeight;
     instance->scrollOffset = int32_t(offset);
-    const int position =
-        instance->documentHeight == 0 ? 0 : int(double(offset) * 100.0 / double(instance->documentHeight));
+    const int position = instance->documentHeight == 0
+                             ? 0
+                             : int(double(offset) * double(ScrollRange) / double(instance->documentHeight));
     SetScrollPos(instance->scrollBar, SB_CTL, position, TRUE);
     InvalidateRect(window, &textArea, TRUE);
 }
@@ -62,8 +61,8 @@ LRESULT CALLBACK viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(window, &paint);
         paintPage(instance, dc);
-        if (!instance->scrollRangeSet) {  // the first paint sets the bar up: 0 to 100, at 0
-            SetScrollRange(instance->scrollBar, SB_CTL, 0, 100, TRUE);
+        if (!instance->scrollRangeSet) {  // the first paint sets the bar up: 0 to ScrollRange, at 0
+            SetScrollRange(instance->scrollBar, SB_CTL, 0, ScrollRange, TRUE);
             SetScrollPos(instance->scrollBar, SB_CTL, 0, TRUE);
         }
         instance->scrollRangeSet = 1;

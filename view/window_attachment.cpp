@@ -26,9 +26,9 @@ struct Control {
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD ScrollBarStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT;
 constexpr Control Controls[] = {
-    {"button", PRZ_BUTTON_0, ViewerButtonId, 25, 0, 75, ButtonRowHeight, ButtonStyle},
-    {"button", PRZ_BUTTON_1, ExportButtonId, 100, 0, 50, ButtonRowHeight, ButtonStyle},
-    {"button", PRZ_BUTTON_2, AboutButtonId, 150, 0, 50, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_0, ViewerButtonId, ButtonPlaces[0].x, 0, ButtonPlaces[0].width, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_1, ExportButtonId, ButtonPlaces[1].x, 0, ButtonPlaces[1].width, ButtonRowHeight, ButtonStyle},
+    {"button", PRZ_BUTTON_2, AboutButtonId, ButtonPlaces[2].x, 0, ButtonPlaces[2].width, ButtonRowHeight, ButtonStyle},
     {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
 };
 
@@ -41,7 +41,7 @@ void createControls(HWND window, ViewInstance* instance)
         created = CreateWindowExA(0, c.className, c.caption, c.style, c.x, c.y, c.width, c.height, window,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), nullptr, nullptr);
     instance->scrollBar = created;
-    SetScrollRange(instance->scrollBar, SB_CTL, 0, 100, FALSE);
+    SetScrollRange(instance->scrollBar, SB_CTL, 0, ScrollRange, FALSE);
     SetScrollPos(instance->scrollBar, SB_CTL, 50, FALSE);
 }
 

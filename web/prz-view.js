@@ -13,6 +13,7 @@
 // printing. The layer scrolls natively (wheel, touch); the canvas follows it.
 import { IDENTITY } from './prz-identity.js';
 import { FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
+import { BUTTONS, BUTTON_ROW_HEIGHT, PAGE_LINES, RIGHT_SLACK, SCROLL_RANGE, SCROLL_STRIP_WIDTH } from './prz-frame.js';
 import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
 import { bytePieces, documentText } from './prz-text.js';
 
@@ -20,13 +21,10 @@ export { layoutDocument } from './prz-layout.js';
 export { documentText } from './prz-text.js';
 
 // The plug-in's window: the scroll bar's strip, the buttons' row and the
-// buttons along it (x, width), a page of four lines. Keep in sync with
-// engine/page_layout.h and view/window_attachment.cpp.
-const STRIP = 20;
-const ROW = 20;
-const BUTTONS = [[25, 75], [100, 50], [150, 50]];
-const PAGE_LINES = 4;
-const BAR_RANGE = 100;  // the bar's position is a percentage of the document's height
+// buttons along it (x, width), the scroll steps, as the engine holds them.
+const STRIP = SCROLL_STRIP_WIDTH;
+const ROW = BUTTON_ROW_HEIGHT;
+const BAR_RANGE = SCROLL_RANGE;
 const DEFAULT_WIDTH = 300;
 const DEFAULT_HEIGHT = 150;
 const MODULE_URL = new URL('.', import.meta.url);
@@ -324,7 +322,7 @@ export class PrzView extends ElementBase {
     // after them; the returned promise settles when all are in place.
     buildTextLayer(page, bytes) {
         const pieces = bytePieces(bytes);
-        const lineEnd = this.width - STRIP - 10;
+        const lineEnd = this.width - STRIP - RIGHT_SLACK;
         const lineHtml = (n) => {
             const first = this.lineStarts[n];
             const last = n + 1 < this.lineStarts.length ? this.lineStarts[n + 1] : page.words.length;

@@ -5,6 +5,7 @@
 // device context's font back. Times are the benchmark's business, not this.
 #include "tests/support/benchmark_document.h"
 #include "engine/engine.h"
+#include "engine/page_layout.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 #include "standin/benchmark.h"
@@ -14,8 +15,6 @@
 #include <string>
 
 namespace {
-
-constexpr int FirstLineY = 40;  // the document y of the first line
 
 int wordsIn(const std::string& document)
 {
@@ -49,7 +48,7 @@ void callsPerPaint()
         CHECK_EQ(2, c.charWidths, at + "GetCharWidthA: one table per font");
         CHECK_EQ(2, c.textMetrics, at + "GetTextMetricsA: one per font");
         CHECK_EQ(0, c.drawnOutside, at + "TextOutA outside the window");
-        CHECK_EQ((w.height - FirstLineY) / step + 1, c.linesDrawn, at + "lines drawn: every line top in the window");
+        CHECK_EQ((w.height - prz::FirstLineY) / step + 1, c.linesDrawn, at + "lines drawn: every line top in the window");
         CHECK(c.textOuts < words,
               at + "TextOutA for the visible words only: " + std::to_string(c.textOuts) + " of " +
                   std::to_string(words));

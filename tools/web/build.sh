@@ -38,6 +38,7 @@ wasm-ld --no-entry --export=__wasm_call_ctors --strip-debug -z stack-size=65536 
 
 "$python" "$top/tools/convert/byte_table.py" --js "$out/prz-byte-table.js"
 "$python" "$top/tools/web/identity.py" "$out/prz-identity.js"
+"$python" "$top/tools/format_facts.py" --js "$out/prz-frame.js"
 "$python" "$top/tools/fonts/build_fonts.py" --out "$fonts" --web "$out"
 for face in "$fonts"/*-LICENSE.txt; do cp "$face" "$out/fonts/"; done
 cp /usr/share/doc/fonts-liberation/copyright "$out/fonts/Latin-LICENSE.txt"
