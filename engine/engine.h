@@ -41,6 +41,12 @@ WordClass nextWord(unsigned char* word, int16_t& length, const unsigned char* te
 //   out  (out)  at least strlen(word) + 2 bytes
 void shapeWord(const unsigned char* word, unsigned char* out);
 
+// The display parameters without "pcfont" or "pcsize", and the Latin font's
+// size below the Persian font's.
+constexpr int DefaultFontChoice = 1;
+constexpr int DefaultFontSize = 24;
+constexpr int LatinSizeLess = 4;
+
 // Face name of the Persian display font for a font choice ("pcfont").
 const char* persianFaceName(int fontChoice);
 

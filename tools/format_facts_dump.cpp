@@ -1,8 +1,8 @@
 // Writes the document format's facts as the engine holds them, as JSON, for
 // the Python that needs them (the converter, the font generator, their
 // tests) and the web viewer's script: the limits, every byte's class, the
-// merged letter pairs, the glyph-form table, and the window's frame and the
-// layout's margins. engine/format.json is its output, kept in the tree so
+// merged letter pairs, the glyph-form table, the window's frame, the
+// layout's margins and the display parameters' defaults. engine/format.json is its output, kept in the tree so
 // that the converter runs without a build; `make test` checks that it is
 // current (`make format-facts` writes it anew).
 #include "engine/engine.h"
@@ -56,6 +56,8 @@ int main()
     std::printf("], \"pageLines\": %d, \"scrollRange\": %d},\n", int(prz::PageLines), int(prz::ScrollRange));
     std::printf("  \"layout\": {\"firstLineY\": %d, \"rightSlack\": %d},\n", int(prz::FirstLineY),
                 int(prz::RightSlack));
+    std::printf("  \"display\": {\"defaultFontChoice\": %d, \"defaultFontSize\": %d, \"latinSizeLess\": %d},\n",
+                prz::DefaultFontChoice, prz::DefaultFontSize, prz::LatinSizeLess);
     std::printf("  \"glyphForms\": [");
     for (int b = 0; b < 256; ++b) {
         const prz::GlyphForms& f = prz::GlyphFormTable[b];

@@ -84,11 +84,11 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
         return NPERR_OUT_OF_MEMORY_ERROR;
     }
     view->text[0] = 0;
-    view->fontChoice = 1;
-    view->fontSize = 24;
+    view->fontChoice = prz::DefaultFontChoice;
+    view->fontSize = prz::DefaultFontSize;
     prz::readParameters(view, argc, argn, argv);
     view->persianFont = prz::createFont(-view->fontSize, prz::persianFaceName(view->fontChoice));
-    view->latinFont = prz::createFont(4 - view->fontSize, PRZ_LATIN_FACE);
+    view->latinFont = prz::createFont(prz::LatinSizeLess - view->fontSize, PRZ_LATIN_FACE);
     return NPERR_NO_ERROR;
 }
 

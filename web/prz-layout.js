@@ -3,6 +3,7 @@
 // with the widths the plug-in's device gives its two fonts (prz-metrics.js).
 // Runs in browsers and in Node alike.
 import { LATIN_FACE } from './prz-font-metrics.js';
+import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE, LATIN_SIZE_LESS } from './prz-frame.js';
 import { deviceFont } from './prz-metrics.js';
 
 // Fields of one placed word in the module's table; keep in sync with WebWord
@@ -12,15 +13,11 @@ const RESULT_FIELDS = ['wordCount', 'lineCount', 'documentHeight', 'lineStep', '
 const FONTS = ['persian', 'latin'];  // by WordFont
 const MEASURES_LATIN = 256;  // PageMeasures: persianWidths[256], then latinWidths[256]
 
-// The plug-in's defaults for "pcfont" and "pcsize".
-export const DEFAULT_FONT_CHOICE = 1;
-export const DEFAULT_FONT_SIZE = 24;
 // The sizes whose metrics this viewer has: both fonts are made with a
 // negative height (an em of so many pixels) from 5 up, the Latin one 4 px
 // smaller. Sizes outside are held at these bounds.
 export const MIN_FONT_SIZE = 5;
 export const MAX_FONT_SIZE = 500;
-export const LATIN_SIZE_LESS = 4;
 
 let engine = null;
 
