@@ -9,8 +9,8 @@
 // (NP_Shutdown, FreeLibrary, LoadLibrary). Every window of the browser holds
 // the controls its attachments made and no other, and has its own procedure
 // back at the end of each life; afterwards the process holds as many GDI
-// objects of the kinds an instance makes (fonts, pens, device contexts),
-// windows and host blocks as before.
+// objects (pens, brushes, fonts, device contexts), windows and host blocks as
+// before.
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 
@@ -38,20 +38,25 @@ constexpr int Height = 300;
 constexpr int ControlsPerAttachment = 4;  // three buttons and the scroll bar
 
 // Objects of the process by GetObjectType's type (OBJ_PEN .. OBJ_COLORSPACE),
-// printed when the count differs.
+// printed by name when the count differs.
 struct GdiTypes {
     DWORD count[OBJ_COLORSPACE + 1];
 };
+const char* const GdiTypeNames[] = {
+    "",         "pens",       "brushes",       "DCs",                   "metafile DCs",       "palettes",
+    "fonts",    "bitmaps",    "regions",       "metafiles",             "memory DCs",         "extended pens",
+    "enhanced metafile DCs",  "enhanced metafiles", "colour spaces",
+};
+static_assert(std::size(GdiTypeNames) == OBJ_COLORSPACE + 1, "a name for every type");
 
 // What the process holds. GetGuiResources has the system's counts; Wine
 // answers it with ERROR_CALL_NOT_IMPLEMENTED, and there we count for
-// ourselves: the objects of the process's GDI handle table of the kinds an
-// instance can make or leave behind (fonts, pens, and device contexts that a
-// paint did not give back), and the windows of the process with all their
-// descendants, the only USER objects an instance makes. Brushes, bitmaps and
-// regions are Wine's alone: no call the plug-in makes creates one, and Wine
-// makes and caches them by its own timing (system colour brushes the first
-// time a frame is drawn inactive, update and visible regions).
+// ourselves: the objects of the process's GDI handle table but regions
+// (pens, brushes, fonts, bitmaps, device contexts: every object an instance
+// makes or could leak), and the windows of the process with all their
+// descendants, the only USER objects an instance makes. Regions come and go
+// with the system's own update and visible regions, which no plug-in call
+// leaves behind.
 struct Holdings {
     DWORD gdiObjects;
     DWORD userObjects;
@@ -91,13 +96,11 @@ GdiTypes wineGdiTypes()
     return types;
 }
 
-// The kinds an instance can make: CreateFontA, ExtCreatePen, BeginPaint.
-constexpr DWORD InstanceKinds[] = {OBJ_FONT, OBJ_PEN, OBJ_EXTPEN, OBJ_DC, OBJ_MEMDC};
-
-DWORD instanceKindObjects(const GdiTypes& types)
+DWORD objectsButRegions(const GdiTypes& types)
 {
     DWORD count = 0;
-    for (DWORD kind : InstanceKinds) count += types.count[kind];
+    for (DWORD type = 1; type < std::size(types.count); ++type)
+        if (type != OBJ_REGION) count += types.count[type];
     return count;
 }
 
@@ -125,13 +128,14 @@ BOOL CALLBACK countProcessWindows(HWND window, LPARAM count)
 
 Holdings holdings()
 {
+    standin::pumpMessages();  // what the messages still queued make, before the count
     Holdings now{};
     SetLastError(0);
     now.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     now.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     if (now.gdiObjects == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
         now.gdiTypes = wineGdiTypes();
-        now.gdiObjects = instanceKindObjects(now.gdiTypes);
+        now.gdiObjects = objectsButRegions(now.gdiTypes);
         now.userObjects = 0;
         EnumWindows(countProcessWindows, reinterpret_cast<LPARAM>(&now.userObjects));
     }
@@ -346,7 +350,7 @@ void thousandCycles()
     if (!CHECK_EQ(before.gdiObjects, after.gdiObjects, "GDI objects of the process"))
         for (DWORD type = 1; type < std::size(after.gdiTypes.count); ++type)
             if (before.gdiTypes.count[type] != after.gdiTypes.count[type])
-                std::printf("    GDI objects of type %lu: %lu before, %lu after\n", type, before.gdiTypes.count[type],
+                std::printf("    %s: %lu before, %lu after\n", GdiTypeNames[type], before.gdiTypes.count[type],
                             after.gdiTypes.count[type]);
     CHECK_EQ(before.userObjects, after.userObjects, "USER objects of the process");
     CHECK_EQ(before.hostBlocks, after.hostBlocks, "host allocator: blocks outstanding");
