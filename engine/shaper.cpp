@@ -1,7 +1,7 @@
 // shapeWord: contextual forms, merged letter pairs, display order.
 //
 // The painter shapes every Persian word of the document on every paint, so
-// each step is a look-up in tables made once from GlyphFormTable, with no
+// each step is a look-up in tables made from the glyph forms, with no
 // branch that depends on the letters: one forward pass (shaping_run.h) that
 // chooses each code, merges it with the one before and writes it leftward.
 #include "engine/shaping_run.h"
@@ -9,35 +9,6 @@
 #include <cstring>
 
 namespace prz {
-namespace shaping {
-namespace {
-
-ShapeTables makeTables()
-{
-    ShapeTables t = {};
-    for (int b = 0; b < 256; ++b) {
-        const GlyphForms& f = GlyphFormTable[b];
-        auto orIsolated = [&f](uint8_t code) { return code ? code : f.isolated; };
-        t.form[b][0] = f.isolated;
-        t.form[b][JoinedAfter] = orIsolated(f.initial);
-        t.form[b][JoinedBefore] = orIsolated(f.final);
-        t.form[b][JoinedBefore | JoinedAfter] = orIsolated(f.medial ? f.medial : f.final);
-        t.joinsAfter[b] = f.medial != 0 || f.initial != 0 ? JoinedBefore : 0;
-        t.joinsBefore[b] = f.medial != 0 || f.final != 0 ? JoinedAfter : 0;
-    }
-    for (const MergeRule& rule : mergeRules) {
-        t.first[rule.firstCode] = rule.first;
-        t.secondRow[rule.secondCode] = uint8_t(rule.second * MergeFirstCount);
-        t.merged[rule.second * MergeFirstCount + rule.first] = rule.result;
-    }
-    return t;
-}
-
-}  // namespace
-
-const ShapeTables shapeTables = makeTables();
-
-}  // namespace shaping
 
 void shapeWord(const unsigned char* word, unsigned char* out)
 {

@@ -8,7 +8,7 @@
 // the one forward pass, and their widths are summed on the way.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/glyph_rows.h"
 
 namespace prz::shaping {
 
@@ -49,8 +49,29 @@ struct ShapeTables {
     uint8_t merged[MergeSecondCount * MergeFirstCount];  // by secondRow + MergeFirst; 0: the pair does not merge
 };
 
-// Made once from GlyphFormTable (shaper.cpp).
-extern const ShapeTables shapeTables;
+constexpr ShapeTables makeShapeTables()
+{
+    ShapeTables t = {};
+    for (unsigned b = 0; b < 256; ++b) {
+        const GlyphForms f = forms::formsOf(b);
+        const auto orIsolated = [&f](uint8_t code) { return code ? code : f.isolated; };
+        t.form[b][0] = f.isolated;
+        t.form[b][JoinedAfter] = orIsolated(f.initial);
+        t.form[b][JoinedBefore] = orIsolated(f.final);
+        t.form[b][JoinedBefore | JoinedAfter] = orIsolated(f.medial ? f.medial : f.final);
+        t.joinsAfter[b] = f.medial != 0 || f.initial != 0 ? JoinedBefore : 0;
+        t.joinsBefore[b] = f.medial != 0 || f.final != 0 ? JoinedAfter : 0;
+    }
+    for (const MergeRule& rule : mergeRules) {
+        t.first[rule.firstCode] = rule.first;
+        t.secondRow[rule.secondCode] = uint8_t(rule.second * MergeFirstCount);
+        t.merged[rule.second * MergeFirstCount + rule.first] = rule.result;
+    }
+    return t;
+}
+
+// Built by the compiler: read-only data, no code at load time.
+inline constexpr ShapeTables shapeTables = makeShapeTables();
 
 // One word being shaped: codes go leftward from the end of the caller's
 // buffer, which holds at least MaxShapedLength bytes before that end.

@@ -1,5 +1,7 @@
-// shapeWord: the worked examples, as word bytes and the codes of `out`.
+// shapeWord: the worked examples, as word bytes and the codes of `out`, and
+// its compiled tables against the plain shaper reading GlyphFormTable.
 #include "engine/engine.h"
+#include "tests/support/plain_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,33 @@ TEST(ShapeWord, EveryCodeLiesInTheFontRange)
             check(pair, 2);
         }
     }
+}
+
+// The tables the compiler builds give what the plain shaper, reading
+// GlyphFormTable as it stands at run time, gives: every pair of bytes (all
+// merges and each byte's contexts on one side), and every byte between
+// neighbours that join it or not on either side.
+TEST(ShapeWord, CompiledTablesAgreeWithGlyphFormTable)
+{
+    auto same = [](const unsigned char* word) {
+        unsigned char fast[prz::MaxShapedLength], plain[prz::MaxShapedLength];
+        prz::shapeWord(word, fast);
+        prz::plain::shapeWord(word, plain);
+        return std::strcmp(reinterpret_cast<char*>(fast), reinterpret_cast<char*>(plain)) == 0;
+    };
+    for (int a = 1; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const unsigned char pair[3] = {uint8_t(a), uint8_t(b), 0};
+            ASSERT_TRUE(same(pair)) << a << ' ' << b;
+        }
+    // beh joins both sides, alef only the letter before it, hamza neither.
+    const uint8_t neighbours[] = {0xC8, 0xC7, 0xC1};
+    for (uint8_t before : neighbours)
+        for (int b = 1; b < 256; ++b)
+            for (uint8_t after : neighbours) {
+                const unsigned char triple[4] = {before, uint8_t(b), after, 0};
+                ASSERT_TRUE(same(triple)) << int(before) << ' ' << b << ' ' << int(after);
+            }
 }
 
 }  // namespace

@@ -197,8 +197,11 @@ describe('scrolling', () => {
         const before = await page.screenshot({ clip: { x: 30, y: 420, width: 600, height: 300 } });
         await page.mouse.move(400, 600);
         await page.mouse.wheel(0, 300);
-        await page.waitForFunction(() => document.querySelectorAll('prz-view')[1].offset === 300);
-        await page.waitForTimeout(100);
+        // At the offset, with the frame that draws it done.
+        await page.waitForFunction(() => {
+            const view = document.querySelectorAll('prz-view')[1];
+            return view.offset === 300 && !view.frameRequested;
+        });
         const afterWheel = await page.screenshot({ clip: { x: 30, y: 420, width: 600, height: 300 } });
         assert.notDeepEqual(afterWheel, before, 'the canvas was drawn anew');
         const words = await shownWords(page, 1);

@@ -183,7 +183,7 @@ bool runUnixCommand(const std::string& command)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::string result = missing;
-    for (int waited = 0; waited < 10000 && (result == missing || result.empty() || result.back() != '\n');
+    for (int waited = 0; waited < 60000 && (result == missing || result.empty() || result.back() != '\n');
          waited += 20) {
         Sleep(20);
         result = readFile(status);

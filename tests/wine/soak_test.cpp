@@ -37,15 +37,21 @@ constexpr int Width = 400;
 constexpr int Height = 300;
 constexpr int ControlsPerAttachment = 4;  // three buttons and the scroll bar
 
-// Used entries of Wine's GDI handle table by type (below), printed when the
-// count differs.
-struct WineGdiTypes {
-    DWORD count[256];
+// Objects of the process by GetObjectType's type (OBJ_PEN .. OBJ_COLORSPACE),
+// printed by name when the count differs.
+struct GdiTypes {
+    DWORD count[OBJ_COLORSPACE + 1];
 };
+const char* const GdiTypeNames[] = {
+    "",         "pens",       "brushes",       "DCs",                   "metafile DCs",       "palettes",
+    "fonts",    "bitmaps",    "regions",       "metafiles",             "memory DCs",         "extended pens",
+    "enhanced metafile DCs",  "enhanced metafiles", "colour spaces",
+};
+static_assert(std::size(GdiTypeNames) == OBJ_COLORSPACE + 1, "a name for every type");
 
 // What the process holds. GetGuiResources has the system's counts; Wine
 // answers it with ERROR_CALL_NOT_IMPLEMENTED, and there we count for
-// ourselves: the used entries of the process's GDI handle table but regions
+// ourselves: the objects of the process's GDI handle table but regions
 // (pens, brushes, fonts, bitmaps, device contexts: every object an instance
 // makes or could leak), and the windows of the process with all their
 // descendants, the only USER objects an instance makes. Regions come and go
@@ -55,12 +61,12 @@ struct Holdings {
     DWORD gdiObjects;
     DWORD userObjects;
     int hostBlocks;  // handed out by the host's allocator and not yet back
-    WineGdiTypes wineTypes;
+    GdiTypes gdiTypes;
 };
 
 // An entry of Wine's GDI handle table, which the PEB's GdiSharedHandleTable
-// points to (0x10000 entries, the same layout in both widths); a used entry
-// has a type: 4 for a region.
+// points to (0x10000 entries, the same layout in both widths); an entry is
+// used when it has a type, and its handle is its index with `unique` above.
 struct WineGdiEntry {
     uint64_t object;
     uint32_t owner;
@@ -71,27 +77,31 @@ struct WineGdiEntry {
 };
 static_assert(sizeof(WineGdiEntry) == 24, "Wine's layout");
 constexpr int WineGdiEntries = 0x10000;
-constexpr uint8_t WineRegion = 4;
 constexpr size_t PebGdiSharedHandleTable = sizeof(void*) == 8 ? 0xF8 : 0x94;  // in the 64-bit or 32-bit PEB
 
-WineGdiTypes wineGdiTypes()
+GdiTypes wineGdiTypes()
 {
-    WineGdiTypes types{};
+    GdiTypes types{};
     using GetPeb = const char*(WINAPI*)();
     const auto currentPeb = reinterpret_cast<GetPeb>(
         reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
     if (!currentPeb) return types;
     const auto* table = *reinterpret_cast<const WineGdiEntry* const*>(currentPeb() + PebGdiSharedHandleTable);
-    for (int i = 0; table && i < WineGdiEntries; ++i) ++types.count[table[i].type];
+    for (int i = 0; table && i < WineGdiEntries; ++i) {
+        if (table[i].type == 0) continue;
+        const auto handle = reinterpret_cast<HGDIOBJ>(uintptr_t(i) | uintptr_t(table[i].unique) << 16);
+        const DWORD type = GetObjectType(handle);
+        if (type < std::size(types.count)) ++types.count[type];
+    }
     return types;
 }
 
-DWORD wineGdiObjects(const WineGdiTypes& types)
+DWORD objectsButRegions(const GdiTypes& types)
 {
-    DWORD used = 0;
-    for (int type = 1; type < 256; ++type)
-        if (type != WineRegion) used += types.count[type];
-    return used;
+    DWORD count = 0;
+    for (DWORD type = 1; type < std::size(types.count); ++type)
+        if (type != OBJ_REGION) count += types.count[type];
+    return count;
 }
 
 BOOL CALLBACK countWindow(HWND, LPARAM count)
@@ -118,13 +128,14 @@ BOOL CALLBACK countProcessWindows(HWND window, LPARAM count)
 
 Holdings holdings()
 {
+    standin::pumpMessages();  // what the messages still queued make, before the count
     Holdings now{};
     SetLastError(0);
     now.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     now.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     if (now.gdiObjects == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
-        now.wineTypes = wineGdiTypes();
-        now.gdiObjects = wineGdiObjects(now.wineTypes);
+        now.gdiTypes = wineGdiTypes();
+        now.gdiObjects = objectsButRegions(now.gdiTypes);
         now.userObjects = 0;
         EnumWindows(countProcessWindows, reinterpret_cast<LPARAM>(&now.userObjects));
     }
@@ -337,10 +348,10 @@ void thousandCycles()
 
     const Holdings after = holdings();
     if (!CHECK_EQ(before.gdiObjects, after.gdiObjects, "GDI objects of the process"))
-        for (int type = 0; type < 256; ++type)
-            if (before.wineTypes.count[type] != after.wineTypes.count[type])
-                std::printf("    Wine GDI type 0x%02X: %lu before, %lu after\n", type, before.wineTypes.count[type],
-                            after.wineTypes.count[type]);
+        for (DWORD type = 1; type < std::size(after.gdiTypes.count); ++type)
+            if (before.gdiTypes.count[type] != after.gdiTypes.count[type])
+                std::printf("    %s: %lu before, %lu after\n", GdiTypeNames[type], before.gdiTypes.count[type],
+                            after.gdiTypes.count[type]);
     CHECK_EQ(before.userObjects, after.userObjects, "USER objects of the process");
     CHECK_EQ(before.hostBlocks, after.hostBlocks, "host allocator: blocks outstanding");
     CHECK_EQ(0, support::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");

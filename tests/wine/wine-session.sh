@@ -26,6 +26,9 @@ start() {
   mkdir -p "$state"
   stop  # whatever an interrupted run left
   "$(dirname "$0")/make-prefix.sh" "$prefix" "$fontsdir" "$arch"
+  # The viewer's folder, which the buttons test makes and removes: an
+  # interrupted run leaves it, and the soak's hand-off needs it missing.
+  rm -rf "$prefix/drive_c/Program Files/Vorandel"
 
   # Xvfb picks a free display itself and writes its number once it serves.
   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 \

@@ -13,10 +13,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_programs.cmake)
 
 set(_wine_dir ${CMAKE_CURRENT_LIST_DIR})
 
-# prz_add_wine_tests(GROUP ARCH TREE DLL PREFIX): the session fixture GROUP in
-# PREFIX (of ARCH, win32 or win64), and every test program of the build tree
-# TREE as GROUP.<name>, run with the plug-in TREE/DLL as first argument.
-function(prz_add_wine_tests group arch tree dll prefix)
+# prz_add_wine_tests(GROUP ARCH TREE DLL PREFIX NM): the session fixture GROUP
+# in PREFIX (of ARCH, win32 or win64), and every test program of the build
+# tree TREE as GROUP.<name>, run with the plug-in TREE/DLL as first argument;
+# NM reads the DLL's symbols.
+function(prz_add_wine_tests group arch tree dll prefix nm)
   set(state ${CMAKE_BINARY_DIR}/${group}-session)
   set(${group}_session ${state} PARENT_SCOPE)
   add_test(NAME ${group}.session.start
@@ -33,15 +34,21 @@ function(prz_add_wine_tests group arch tree dll prefix)
       COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/${program}.exe ${plugin})
     set_tests_properties(${group}.${name} PROPERTIES FIXTURES_REQUIRED ${group} TIMEOUT 120 LABELS wine)
   endforeach()
-  # A thousand instance cycles take one to two minutes under Wine.
-  set_tests_properties(${group}.soak PROPERTIES TIMEOUT 300)
+  # A thousand instance cycles take one to two minutes under Wine. Alone:
+  # another program's window on the display changes what Wine draws, and
+  # caches, while the soak counts the process's objects.
+  set_tests_properties(${group}.soak PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
   # The buttons test makes and removes the viewer's folder in the prefix; the
   # soak's hand-off needs it missing.
   set_tests_properties(${group}.buttons ${group}.soak PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
+
+  # The DLL's symbols: nothing of ours runs at load time.
+  add_test(NAME ${group}.no_load_time_code COMMAND ${_wine_dir}/no-load-time-code.sh ${nm} ${tree}/${dll})
+  set_tests_properties(${group}.no_load_time_code PROPERTIES LABELS wine)
 endfunction()
 
-prz_add_wine_tests(wine win32 ${PRZ_WIN32_DIR} npprz32.dll ${PRZ_WINEPREFIX})
-prz_add_wine_tests(wine64 win64 ${PRZ_WIN64_DIR} npprz64.dll ${PRZ_WINEPREFIX64})
+prz_add_wine_tests(wine win32 ${PRZ_WIN32_DIR} npprz32.dll ${PRZ_WINEPREFIX} i686-w64-mingw32-nm)
+prz_add_wine_tests(wine64 win64 ${PRZ_WIN64_DIR} npprz64.dll ${PRZ_WINEPREFIX64} x86_64-w64-mingw32-nm)
 
 # The demo page through each width's przhost and DLL in its own prefix: the
 # two screenshots hold the same pixels.
