@@ -142,6 +142,15 @@ package: win32 win64 fonts
 	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
+# What a packager takes, staged by `cmake --install` into $(STAGE): both
+# DLLs, the faces with their licenses, the converter with its man page, the
+# license (README.md, "Staging for packagers").
+STAGE ?= $(BUILD)/stage
+
+.PHONY: stage
+stage: build fonts
+	@cmake --install $(NATIVE) --prefix $(abspath $(STAGE))
+
 
 # The benchmarks, not part of `make test`: our paint and our engine against the
 # floor and against FriBidi and HarfBuzz, all in one run, optimised, in a tree
