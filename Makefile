@@ -94,8 +94,8 @@ test: build fonts wineprefix web web-deps asan package
 
 # The native unit tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine",
-# "fonts", "web" or "rooms" exercise the DLL, the fonts, the web viewer or
-# the tree, not native code, and stay out.
+# "fonts", "web", "rooms" or "package" exercise the DLL, the fonts, the web
+# viewer, the tree or what is shipped, not native code, and stay out.
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -104,7 +104,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms|package)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
@@ -135,11 +135,21 @@ DIST := $(BUILD)/dist
 .PHONY: package
 package: win32 win64 fonts
 	@tools/install-deps.sh nsis zip
-	@mkdir -p $(DIST)
+	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
-	  -DFONTS_DIR=$(abspath $(FONTS)) -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
+	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
+	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
 	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
+
+# What a packager takes, staged by `cmake --install` into $(STAGE): both
+# DLLs, the faces with their licenses, the converter with its man page, the
+# license (README.md, "Staging for packagers").
+STAGE ?= $(BUILD)/stage
+
+.PHONY: stage
+stage: build fonts
+	@cmake --install $(NATIVE) --prefix $(abspath $(STAGE))
 
 
 # The benchmarks, not part of `make test`: our paint and our engine against the

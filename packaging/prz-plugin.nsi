@@ -6,16 +6,19 @@
 ; registry names, and leaves an uninstaller that takes all of it away again.
 ; /S runs either without a window.
 ;
-;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DOUT_FILE=setup.exe prz-plugin.nsi
+;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DTEXTS_DIR=dir
+;            -DOUT_FILE=setup.exe prz-plugin.nsi
 ;
-; FONTS_DIR holds <Face>.ttf and <Face>-LICENSE.txt for each face.
+; FONTS_DIR holds <Face>.ttf for each face; TEXTS_DIR the plug-in's
+; LICENSE.txt and each face's <Face>-LICENSE.txt, with CR LF line ends
+; (windows-texts.sh).
 ;
 ; The setup is a 32-bit program: its own registry view is the 32-bit one
 ; (Wow6432Node on 64-bit Windows), where 32-bit browsers read and write;
 ; 64-bit browsers use the 64-bit view (SetRegView 64).
 
-!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | OUT_FILE
-  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR and OUT_FILE"
+!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | TEXTS_DIR | OUT_FILE
+  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR, TEXTS_DIR and OUT_FILE"
 !endif
 
 Unicode true
@@ -86,7 +89,7 @@ UninstPage instfiles
   WriteRegStr HKLM "${FONTS_KEY}" "${FACE} (TrueType)" "${FACE}.ttf"
   System::Call 'gdi32::AddFontResource(t "$FONTS\${FACE}.ttf")'
   SetOutPath "$INSTDIR"
-  File "${FONTS_DIR}\${FACE}-LICENSE.txt"
+  File "${TEXTS_DIR}\${FACE}-LICENSE.txt"
 !macroend
 
 !macro uninstallFace FACE
@@ -125,6 +128,7 @@ Section
   ${If} ${RunningX64}
     File /oname=npprz64.dll "${DLL64_FILE}"
   ${EndIf}
+  File "${TEXTS_DIR}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   DeleteRegKey HKLM32 "${COPIES_KEY}"
@@ -219,6 +223,7 @@ Section "Uninstall"
 
   Delete /REBOOTOK "$INSTDIR\npprz32.dll"
   Delete /REBOOTOK "$INSTDIR\npprz64.dll"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINST_KEY}"

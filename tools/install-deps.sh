@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the demo need on Debian 12, as root.
-# Idempotent: prints nothing and installs nothing when all is there.
+# Idempotent: prints nothing and installs nothing when all is there;
+# otherwise names what it installs and shows each stage and its progress.
 set -euo pipefail
 
 native=(cmake make g++ googletest libgtest-dev libgmock-dev clang-format)
@@ -10,11 +11,13 @@ wine=(wine wine32:i386 wine64 xvfb xauth)
 fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)
+# The converter's man page, from its --help.
+man=(help2man)
 # The web viewer: the engine compiled to WebAssembly, WOFF2 fonts, the
 # browser tests in Debian's chromium.
 web=(clang lld python3-brotli chromium)
 
-want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${web[@]}")
+want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${web[@]}")
 # Node and npm from Debian unless some other install already gives them.
 command -v node >/dev/null || want+=(nodejs)
 command -v npm >/dev/null || want+=(npm)
@@ -30,8 +33,26 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "missing packages: ${missing[*]} (run as root to install them)" >&2
   exit 1
 fi
-echo "installing: ${missing[*]}"
+noun=packages
+[ "${#missing[@]}" -eq 1 ] && noun=package
+echo "installing ${#missing[@]} $noun: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+echo "  updating the package lists"
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's machine-readable progress (APT::Status-Fd: "dlstatus:..." while
+# downloading, "pmstatus:..." while unpacking and setting up, each with a
+# percentage) as a line every ten percent; its own output stays out.
+apt-get install -y -qq --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >/dev/null |
+  awk -F: '
+    $1 == "dlstatus" || $1 == "pmstatus" {
+      stage = $1 == "dlstatus" ? "downloading" : "installing"
+      step = int($3 / 10) * 10
+      if (stage != shown_stage || step > shown_step) {
+        printf "  %s %3d%%\n", stage, step
+        fflush()
+        shown_stage = stage; shown_step = step
+      }
+    }
+    $1 == "pmerror" { print "  error: " $2 ": " $4; fflush() }'
+echo "  done"

@@ -9,6 +9,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "convert"))
+sys.path.insert(0, str(ROOT / "tools"))
+import identity  # noqa: E402
 import prz_encoding  # noqa: E402
 
 CONVERT = [str(ROOT / "tools" / "prz-convert")]
@@ -150,7 +152,8 @@ class UnconvertibleTest(unittest.TestCase):
             self.assertFalse(target.exists())
 
     def test_drop_and_replace(self):
-        self.assertEqual(run("--drop", stdin=self.TEXT).stdout.hex(" "), "d3 e4 c7 e5 0a cf e8 e5 80 a0 78 0a")  # two blanks remain
+        # Two blanks remain.
+        self.assertEqual(run("--drop", stdin=self.TEXT).stdout.hex(" "), "d3 e4 c7 e5 0a cf e8 e5 80 a0 78 0a")
         self.assertEqual(run("--replace", stdin=self.TEXT).stdout.hex(" "), "d3 e4 c7 e5 0a cf e8 e5 a0 3f 20 78 0a")
 
     def test_bytes_that_stand_for_nothing(self):
@@ -169,11 +172,75 @@ class UnconvertibleTest(unittest.TestCase):
         result = run(stdin=b"a" * 300)
         self.assertEqual(result.returncode, 0)
         self.assertIn("a word of 300 bytes", result.stderr.decode())
-        result = run(stdin=("\u0628 " * 20000).encode())
-        self.assertIn("the plug-in shows the first 31999 only", result.stderr.decode())
+
+    def test_a_document_over_the_limit_is_refused_unless_allowed(self):
+        text = "\u0628 " * (prz_encoding.MAX_DOCUMENT // 2 + 1)
+        with tempfile.TemporaryDirectory() as folder:
+            source, target = Path(folder, "in.txt"), Path(folder, "out.prz")
+            source.write_text(text, encoding="utf-8")
+            refused = run(str(source), str(target))
+            self.assertEqual(refused.returncode, 4)
+            self.assertIn(f"the plug-in shows the first {prz_encoding.MAX_DOCUMENT} only", refused.stderr.decode())
+            self.assertIn("--allow-long", refused.stderr.decode())
+            self.assertFalse(target.exists())
+            allowed = run("--allow-long", str(source), str(target))
+            self.assertEqual(allowed.returncode, 0)
+            self.assertIn(f"the plug-in shows the first {prz_encoding.MAX_DOCUMENT} only", allowed.stderr.decode())
+            self.assertEqual(target.read_bytes(), prz_encoding.encode(text))
+        self.assertEqual(run(stdin=("\u0628" * prz_encoding.MAX_DOCUMENT).encode()).returncode, 0)
 
     def test_the_text_ends_at_a_nul_as_in_the_plugin(self):
         self.assertEqual(run("--to-utf8", stdin=b"ab\0cd").stdout, b"ab")
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_files_that_cannot_be_read_or_written(self):
+        with tempfile.TemporaryDirectory() as folder:
+            missing, poem = str(Path(folder, "notes.txt")), str(ROOT / "samples" / "poem.txt")
+            # arguments, the one line told
+            cases = [
+                ([missing], f"prz-convert: {missing}: no such file"),
+                (["--to-utf8", folder], f"prz-convert: {folder}: is a folder"),
+                ([poem, f"{folder}/no/out.prz"], f"prz-convert: {folder}/no/out.prz: cannot write: no such folder"),
+                ([poem, folder], f"prz-convert: {folder}: cannot write: is a folder"),
+            ]
+            for args, told in cases:
+                with self.subTest(args=args):
+                    result = run(*args)
+                    self.assertEqual(result.returncode, 3)
+                    self.assertEqual(result.stderr.decode().splitlines(), [told])
+        self.assertEqual(run("--drop", "--replace").returncode, 2)  # a usage error differs
+
+    def test_to_utf8_warns_of_what_looks_like_no_document(self):
+        poem = ROOT / "samples" / "poem"
+        # input, the warning or None
+        cases = [
+            (poem.with_suffix(".txt").read_bytes(), "this is UTF-8 text, not a document: convert it without --to-utf8"),
+            (b"PK\x03\x04\x14\x00", "byte 2 is the control byte 0x03: binary data, not a document"),
+            (b"ab\0cd", "byte 2 is the control byte 0x00"),
+            (poem.with_suffix(".prz").read_bytes(), None),
+            (b"plain ASCII\r\n\ttext\n", None),
+        ]
+        for data, warning in cases:
+            with self.subTest(data=data[:20]):
+                result = run("--to-utf8", "--replace", stdin=data)
+                self.assertEqual(result.returncode, 0)
+                told = result.stderr.decode()
+                if warning:
+                    self.assertTrue(told.startswith("prz-convert: <stdin>: warning: " + warning), told)
+                else:
+                    self.assertEqual(told, "")
+
+    def test_version_and_help(self):
+        values = identity.identity()
+        version = run("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertEqual(version.stdout.decode().splitlines()[0],
+                         f"prz-convert ({values['PRODUCT_NAME']}) {values['VERSION_STRING']}")
+        told = run("--help").stdout.decode()
+        self.assertIn(f"at most {prz_encoding.MAX_DOCUMENT} bytes", told)
+        statuses = told[told.index("Exit status:"):].splitlines()[1:]
+        self.assertEqual([line.split()[0] for line in statuses], ["0", "1", "2", "3", "4"])
 
 
 if __name__ == "__main__":

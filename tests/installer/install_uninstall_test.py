@@ -14,7 +14,6 @@ browsers of its width and copied into their folders.
 """
 
 import argparse
-import filecmp
 import os
 import re
 import shutil
@@ -25,8 +24,10 @@ from pathlib import Path, PureWindowsPath
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 import identity  # noqa: E402
+from windows_texts import crlf  # noqa: E402
 
 ID = identity.identity()
+LICENSE = Path(__file__).resolve().parents[2] / "LICENSE"
 
 # The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
 INSTDIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
@@ -184,14 +185,18 @@ def plant_browsers(wine, setup):
 
 
 def installed_files(setup):
-    """{path on C:: the file it must equal}."""
+    """{path on C:: (the file it is made from, its bytes)}; the licenses with
+    Windows' line ends."""
     files = {}
     for width in setup.widths:
-        files[INSTDIR + "\\" + DLLS[width]] = setup.dlls[width]
-        files.update({folder + "\\" + DLLS[width]: setup.dlls[width] for folder in setup.folders(width)})
+        dll = setup.dlls[width]
+        for folder in [INSTDIR, *setup.folders(width)]:
+            files[folder + "\\" + DLLS[width]] = (dll, dll.read_bytes())
+    files[INSTDIR + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
     for face in FACES:
-        files[rf"C:\windows\Fonts\{face}.ttf"] = setup.fonts / f"{face}.ttf"
-        files[rf"{INSTDIR}\{face}-LICENSE.txt"] = setup.fonts / f"{face}-LICENSE.txt"
+        font, license = setup.fonts / f"{face}.ttf", setup.fonts / f"{face}-LICENSE.txt"
+        files[rf"C:\windows\Fonts\{face}.ttf"] = (font, font.read_bytes())
+        files[rf"{INSTDIR}\{face}-LICENSE.txt"] = (license, crlf(license.read_bytes()))
     return files
 
 
@@ -207,12 +212,12 @@ def absent_files(setup):
 
 
 def check_installed(wine, setup, failures):
-    for path, source in installed_files(setup).items():
+    for path, (source, expected) in installed_files(setup).items():
         file = wine.host_path(path)
         if not file.is_file():
             failures.append(f"installed: {path} missing")
-        elif not filecmp.cmp(file, source, shallow=False):
-            failures.append(f"installed: {path} differs from {source}")
+        elif file.read_bytes() != expected:
+            failures.append(f"installed: {path} is not {source} as packaged")
     failures += [f"installed: {path}, of the wrong width there" for path in absent_files(setup)
                  if wine.host_path(path).exists()]
     if not wine.host_path(INSTDIR + r"\uninstall.exe").is_file():

@@ -3,9 +3,6 @@
 # prefix of that width, all in one session (one Xvfb display, one wineserver)
 # that a ctest fixture opens and closes: wine.<name> for the 32-bit DLL,
 # wine64.<name> for the 64-bit one. All carry the label "wine".
-set(PRZ_WIN32_DIR "${CMAKE_BINARY_DIR}/../win32" CACHE PATH "The win32 build tree")
-set(PRZ_WIN64_DIR "${CMAKE_BINARY_DIR}/../win64" CACHE PATH "The win64 build tree")
-set(PRZ_FONTS_DIR "${CMAKE_BINARY_DIR}/../fonts" CACHE PATH "The generated display fonts")
 set(PRZ_WINEPREFIX "${CMAKE_BINARY_DIR}/../wineprefix" CACHE PATH "The private 32-bit Wine prefix")
 set(PRZ_WINEPREFIX64 "${CMAKE_BINARY_DIR}/../wineprefix64" CACHE PATH "The private 64-bit Wine prefix")
 
