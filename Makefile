@@ -16,7 +16,7 @@ PYTHON  := /usr/bin/python3
 CMAKE_Q := cmake -Wno-dev --log-level=WARNING
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build native win32 win64 fonts wineprefix test demo web clean
+.PHONY: all deps build native win32 win64 fonts wineprefix test demo viewer web clean
 
 all: build
 
@@ -34,9 +34,11 @@ native: deps
 TOOLCHAIN_win32 := mingw-i686
 TOOLCHAIN_win64 := mingw-x86_64
 
+configure_windows = $(CMAKE_Q) -S . -B $(BUILD)/$(1) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$(1)).cmake
+
 win32 win64: deps
-	@$(CMAKE_Q) -S . -B $(BUILD)/$@ -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$@).cmake
+	@$(call configure_windows,$@)
 	@cmake --build $(BUILD)/$@ -j$(JOBS)
 
 build: native win32 win64
@@ -75,21 +77,31 @@ wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
-# The product at work: przhost shows samples/demo.html through the plug-in in
-# a Wine prefix of its own and writes the page's screenshot to $(BUILD)/demo.png
-# (on the display of $$DISPLAY if there is one, else under Xvfb).
-DEMO_PREFIX := $(BUILD)/demo-prefix
+# What tools/przview needs, and no more: przhost and the 32-bit DLL (not the
+# test programs of their tree), the fonts, and a Wine prefix of its own with
+# them, which `make demo` shares.
+VIEW_PREFIX := $(BUILD)/view-prefix
 
-demo: build fonts web web-deps
-	@tests/wine/make-prefix.sh $(abspath $(DEMO_PREFIX)) $(abspath $(FONTS)) win32
-	@standin/run-demo.sh $(abspath $(DEMO_PREFIX)) $(abspath $(WIN32))/przhost.exe \
-	  $(abspath samples/demo.html) $(abspath $(BUILD))/demo.png --scroll 2:6
+viewer: deps view-prefix
+	@$(call configure_windows,win32)
+	@cmake --build $(WIN32) -j$(JOBS) --target przhost npprz32
+
+.PHONY: view-prefix
+view-prefix: fonts
+	@tests/wine/make-prefix.sh $(abspath $(VIEW_PREFIX)) $(abspath $(FONTS)) win32
+
+# The product at work: przhost shows samples/demo.html through the plug-in in
+# the viewer's Wine prefix and writes the page's screenshot to $(BUILD)/demo.png
+# (on the display of $$DISPLAY if there is one, else under Xvfb).
+demo: build view-prefix web web-deps
+	@standin/run-przhost.sh $(abspath $(VIEW_PREFIX)) $(abspath $(WIN32))/przhost.exe \
+	  $(abspath samples/demo.html) --screenshot $(abspath $(BUILD))/demo.png --scroll 2:6
 	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/demo_picture.mjs $(abspath $(BUILD))/demo-web.png
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
-# installer (package) before them.
-test: build fonts wineprefix web web-deps asan package
+# installer (package) before them; the viewer's prefix for przview's test.
+test: build fonts wineprefix view-prefix web web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and

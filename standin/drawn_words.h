@@ -9,6 +9,7 @@
 
 #include "standin/benchmark.h"
 #include "standin/page_window.h"
+#include "standin/plugin_fonts.h"
 
 #include <windows.h>
 
@@ -81,8 +82,7 @@ inline int metricsMain(const std::vector<std::string>& faces, int first, int las
     SetMapMode(dc, MM_TEXT);
     for (const std::string& face : faces)
         for (int size = first; size <= last; ++size) {
-            HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face.c_str());
+            HFONT font = createPluginFont(size, face);
             HGDIOBJ previous = SelectObject(dc, font);
             int widths[224] = {};
             TEXTMETRICA metrics{};

@@ -1,10 +1,13 @@
 #include "standin/page_window.h"
 
+#include <algorithm>
+
 namespace standin {
 namespace {
 
 const char FrameClass[] = "PrzHostFrame";
 const char PluginClass[] = "PrzHostPluginWindow";
+const DWORD FrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 FrameHooks* hooksOf(HWND frame)
 {
@@ -53,10 +56,9 @@ void registerClasses()
 HWND createFrame(const std::string& title, int width, int height, FrameHooks* hooks)
 {
     registerClasses();
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer{0, 0, width, height};
-    AdjustWindowRect(&outer, style, FALSE);
-    HWND frame = CreateWindowA(FrameClass, title.c_str(), style, 0, 0, outer.right - outer.left,
+    AdjustWindowRect(&outer, FrameStyle, FALSE);
+    HWND frame = CreateWindowA(FrameClass, title.c_str(), FrameStyle, 0, 0, outer.right - outer.left,
                                outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!frame) return nullptr;
     SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hooks));
@@ -64,6 +66,16 @@ HWND createFrame(const std::string& title, int width, int height, FrameHooks* ho
     UpdateWindow(frame);
     pumpMessages();
     return frame;
+}
+
+ClientLimits frameClientLimits()
+{
+    RECT border{0, 0, 0, 0};
+    AdjustWindowRect(&border, FrameStyle, FALSE);
+    const LONG across = border.right - border.left, down = border.bottom - border.top;
+    return {
+        {std::max(1L, GetSystemMetrics(SM_CXMINTRACK) - across), std::max(1L, GetSystemMetrics(SM_CYMINTRACK) - down)},
+        {GetSystemMetrics(SM_CXMAXTRACK) - across, GetSystemMetrics(SM_CYMAXTRACK) - down}};
 }
 
 void destroyFrame(HWND frame)

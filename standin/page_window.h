@@ -24,6 +24,13 @@ struct FrameHooks {
 HWND createFrame(const std::string& title, int width, int height, FrameHooks* hooks = nullptr);
 void destroyFrame(HWND frame);  // with every child, then the messages that follow
 
+// The client areas a frame can have on this display: the system holds a
+// window between its least and its greatest tracking size.
+struct ClientLimits {
+    SIZE smallest, largest;
+};
+ClientLimits frameClientLimits();
+
 // A plug-in window at x, y of the frame's client area.
 HWND createPluginWindow(HWND frame, int x, int y, int width, int height);
 

@@ -1,12 +1,16 @@
 // przhost: a viewer host that behaves as a browser towards the plug-in. It
 // shows the <embed> tags of an HTML page one below another, or a lone
 // document as a full-page instance, through the plug-in DLL.
+#include "engine/engine.h"
+#include "engine/identity.h"
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
+#include "standin/document_contents.h"
 #include "standin/drawn_words.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
+#include "standin/plugin_fonts.h"
 #include "standin/registration.h"
 #include "tests/support/counting_allocator.h"
 
@@ -23,10 +27,12 @@
 
 namespace {
 
+// A printf format: the largest --size, then twice the plug-in's document limit.
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
     "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
     "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
+    "       przhost --version | --help\n"
     "\n"
     "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
     "at its width and height with all its attributes as parameters, or a lone\n"
@@ -37,10 +43,18 @@ const char Usage[] =
     "\n"
     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
     "  --size WxH          the window's client size for a lone document, and what\n"
-    "                      a page's percentages refer to (default 800x600)\n"
+    "                      a page's percentages refer to (default 800x600; each\n"
+    "                      1 to %d). A lone document's window, or with\n"
+    "                      --screenshot a page's, of a size the display cannot\n"
+    "                      give is refused, with the sizes it can\n"
+    "  --param NAME=VALUE  give every instance the parameter NAME=VALUE after its\n"
+    "                      tag's attributes (a lone document's full-page instance\n"
+    "                      too, which has none of its own); a later pcfont or\n"
+    "                      pcsize wins; may be given more than once\n"
     "  --scroll [N:]LINES  once loaded, scroll embed N (from 1; every instance\n"
     "                      without N) LINES lines down, as clicks on the scroll\n"
-    "                      bar's down arrow do; may be given more than once\n"
+    "                      bar's down arrow do, stopping at the document's end;\n"
+    "                      may be given more than once\n"
     "  --screenshot FILE   once everything is painted, write the whole page as a\n"
     "                      24-bit BMP to FILE and close\n"
     "  --words FILE        once everything is painted, repaint every embed and\n"
@@ -56,12 +70,20 @@ const char Usage[] =
     "                      count the plug-in's GDI calls in a paint, print both\n"
     "                      and end\n"
     "  --paints N          the paints --bench times (default 200)\n"
+    "  --version           the product and its version\n"
     "  --help              this text\n"
     "\n"
-    "Embeds without a width or height get 400 x 300. Exit status: 0 shown,\n"
-    "1 refused or failed, 2 wrong usage.\n";
+    "Embeds without a width or height get 400 x 300. Warned about on standard\n"
+    "error, and shown all the same: a document over %d bytes (the plug-in\n"
+    "shows its first %d), one that looks like UTF-8 text or binary data\n"
+    "(tools/prz-convert makes documents of UTF-8 text), an embed whose document\n"
+    "is missing, a face the plug-in asks for that the system lacks.\n"
+    "\n"
+    "Exit status: 0 shown; 1 bad input: a page or document refused, missing or\n"
+    "unreadable, a window size the display cannot give, a failure; 2 wrong usage.\n";
 
 constexpr int Margin = 8;  // around the page and between embeds
+constexpr int MaxSize = 8192;  // of --size, each way
 constexpr int DefaultWidth = 400;
 constexpr int DefaultHeight = 300;
 
@@ -75,6 +97,7 @@ struct Options {
     std::string plugin;
     int width = 800;
     int height = 600;
+    std::vector<standin::Param> params;  // after each tag's own
     std::vector<Scroll> scrolls;
     std::string screenshot;
     std::string words;
@@ -84,6 +107,11 @@ struct Options {
     bool bench = false;
     int paints = 200;
 };
+
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out, Usage, MaxSize, int(prz::MaxDocumentBytes), int(prz::MaxDocumentBytes));
+}
 
 int refuse(const std::string& why)
 {
@@ -106,7 +134,7 @@ bool parseSize(const std::string& text, int& width, int& height)
 {
     int w = 0, h = 0;
     char end = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192)
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 1 || h < 1 || w > MaxSize || h > MaxSize)
         return false;
     width = w;
     height = h;
@@ -135,12 +163,21 @@ int parseOptions(int argc, char** argv, Options& options)
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage, stdout);
+            printUsage(stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::printf("przhost (" PRZ_PRODUCT_NAME ") " PRZ_VERSION_STRING "\n");
             return -1;
         } else if (arg == "--plugin" && hasValue) {
             options.plugin = argv[++i];
         } else if (arg == "--size" && hasValue) {
-            if (!parseSize(argv[++i], options.width, options.height)) return usageError("--size wants WxH, as 800x600");
+            if (!parseSize(argv[++i], options.width, options.height))
+                return usageError("--size wants WxH, each from 1 to " + std::to_string(MaxSize) + ", as 800x600");
+        } else if (arg == "--param" && hasValue) {
+            const std::string param = argv[++i];
+            const size_t equals = param.find('=');
+            if (equals == 0 || equals == std::string::npos) return usageError("--param wants NAME=VALUE, as pcfont=2");
+            options.params.push_back({param.substr(0, equals), param.substr(equals + 1)});
         } else if (arg == "--scroll" && hasValue) {
             Scroll scroll{};
             if (!parseScroll(argv[++i], scroll)) return usageError("--scroll wants LINES or N:LINES, as 2:5");
@@ -175,7 +212,7 @@ int parseOptions(int argc, char** argv, Options& options)
         }
     }
     if (options.document.empty() && !options.bench && options.metricsFaces.empty()) {
-        std::fputs(Usage, stderr);
+        printUsage(stderr);
         return 2;
     }
     return 0;
@@ -206,6 +243,29 @@ bool readText(const std::string& path, std::string& text)
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Warns, naming the document as `what`, when the plug-in will not show it as
+// its author meant; false if it cannot be read.
+bool checkDocument(const std::string& path, const std::string& what)
+{
+    std::string bytes;
+    if (!readText(path, bytes)) return false;
+    if (bytes.size() > size_t(prz::MaxDocumentBytes))
+        warn(what + " is " + std::to_string(bytes.size()) + " bytes long: the plug-in shows its first " +
+             std::to_string(prz::MaxDocumentBytes) + " only");
+    switch (standin::contentsOf(bytes)) {
+    case standin::Contents::Utf8Text:
+        warn(what + " looks like UTF-8 text, not a document in the plug-in's encoding: convert it with " +
+             "tools/prz-convert");
+        break;
+    case standin::Contents::Binary:
+        warn(what + " looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), " +
+             "not a text document: write the text as UTF-8 and convert it with tools/prz-convert");
+        break;
+    case standin::Contents::Document: break;
+    }
     return true;
 }
 
@@ -261,8 +321,10 @@ std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, cons
             std::string why;
             embed->file = standin::localPath(folderOf(pagePath), *src, why);
             if (embed->file.empty()) warn(where + ": " + why + "; the instance gets no document");
+            else checkDocument(embed->file, where + ": " + embed->file);  // unreadable: show() says so
         }
         embed->params = tag.attributes;
+        embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
         const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
         const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
         embed->box = RECT{Margin, y, Margin + width, y + height};
@@ -311,18 +373,25 @@ struct Host {
         }
     }
 
-    // As the user would: the scroll bar's down arrow, clicked `lines` times.
+    // As the user would: the scroll bar's down arrow, clicked `lines` times
+    // or until the bar stands at its end. The bar holds a whole percentage of
+    // the document's height, so on a long document a click may leave it
+    // where it was; only at its end is the document at its end.
     void scroll(const Scroll& s)
     {
         for (size_t i = 0; i < embeds.size(); ++i) {
             Embed& e = *embeds[i];
             if ((s.embed != 0 && s.embed != int(i + 1)) || !e.window) continue;
             HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
-            for (int line = 0; line < s.lines; ++line) {
+            int clicks = 0;
+            while (clicks < s.lines) {
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
                 SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+                ++clicks;
+                SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+                if (GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
             }
-            if (s.lines > 0) standin::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, s.lines);
+            if (clicks > 0) standin::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, clicks);
             standin::pumpMessages();
         }
     }
@@ -391,21 +460,44 @@ int main(int argc, char** argv)
             return refuse(options.document + ": " + pluginName + " does not claim the extension " +
                           (extension.empty() ? std::string("(none)") : "." + extension) + " (it claims " +
                           standin::describe(registration) + "); give a document of that type or an HTML page");
+        if (!checkDocument(document, document)) return refuse("cannot read the document " + document);
         embed->file = document;
+        embed->params = options.params;
         embed->box = RECT{0, 0, width, height};
         host.embeds.push_back(std::move(embed));
         host.mode = NP_FULL;
     }
-
-    if (const std::string failed = standin::startPlugin(host.plugin, pluginPath); !failed.empty())
-        return refuse(failed);
 
     standin::FrameHooks hooks;
     hooks.closing = [&host] { host.close(); };
     hooks.resized = [&host](int w, int h) { host.resized(w, h); };
     host.frame = standin::createFrame(title + " - przhost", width, height, &hooks);
     if (!host.frame) return refuse("cannot create the window");
-    host.show();
+    // The display holds windows to its limits: what the instance is given
+    // and what the screenshot holds must be the size asked for.
+    RECT client{};
+    GetClientRect(host.frame, &client);
+    if ((host.mode == NP_FULL || !options.screenshot.empty()) && (client.right != width || client.bottom != height)) {
+        const standin::ClientLimits limits = standin::frameClientLimits();
+        const auto size = [](long w, long h) { return std::to_string(w) + "x" + std::to_string(h); };
+        standin::destroyFrame(host.frame);
+        return refuse("a window of " + size(width, height) +
+                      (host.mode == NP_FULL ? " (--size)" : " (the page with its embeds)") +
+                      " does not fit this display, which gives " + size(client.right, client.bottom) +
+                      "; it takes " + size(limits.smallest.cx, limits.smallest.cy) + " to " +
+                      size(limits.largest.cx, limits.largest.cy));
+    }
+
+    if (const std::string failed = standin::startPlugin(host.plugin, pluginPath); !failed.empty())
+        return refuse(failed);
+    {
+        const standin::FaceRecorder asked(host.plugin.module.handle);
+        host.show();
+        for (const standin::MissingFace& face : standin::missingFaces(asked.faces))
+            warn("the face " + face.asked + " is not installed (the system gives " + face.given +
+                 " instead): the text in it shows as other letters; install the plug-in's fonts (make fonts " +
+                 "makes them)");
+    }
     for (const Scroll& s : options.scrolls) {
         if (s.embed > int(host.embeds.size())) warn("--scroll " + std::to_string(s.embed) + ": no such embed");
         host.scroll(s);

@@ -1,12 +1,18 @@
 // przhost as a user runs it: a page with two embeds gives two instances, each
 // with its own window, parameters and document, as its call log and its
-// screenshot show; a lone document opens full-page; pages and files the DLL
-// does not claim are refused before any of its code runs.
+// screenshot show; a lone document opens full-page, with the parameters it is
+// given; pages and files the DLL does not claim, missing documents and window
+// sizes the display cannot give are refused before any of its code runs;
+// documents it will not show as meant are warned about; a scroll past the
+// end stops there.
+#include "engine/engine.h"
+#include "engine/identity.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,13 +40,16 @@ struct Run {
 };
 
 // przhost.exe (beside the plug-in) with these arguments, its call log in
-// log.txt, until it ends.
+// log.txt, until it ends. Each run writes its output to a file of its own:
+// the desktop process Wine starts with the first window inherits that run's
+// standard handles and holds the file open.
 Run runPrzhost(const std::string& arguments)
 {
+    static int runs = 0;
     Run run;
     std::string pluginFolder = harness::pluginPath;
     pluginFolder.erase(pluginFolder.find_last_of('\\') + 1);
-    const std::string logPath = folder() + "log.txt", outPath = folder() + "output.txt";
+    const std::string logPath = folder() + "log.txt", outPath = folder() + "output" + std::to_string(++runs) + ".txt";
     DeleteFileA(logPath.c_str());
     std::string command = "\"" + pluginFolder + "przhost.exe\" --plugin \"" + harness::pluginPath + "\" --log \"" +
                           logPath + "\" " + arguments;
@@ -62,8 +71,12 @@ Run runPrzhost(const std::string& arguments)
     }
     CloseHandle(out);
     run.output = harness::readFile(outPath);
+    DeleteFileA(outPath.c_str());
     std::istringstream lines(harness::readFile(logPath));
-    for (std::string line; std::getline(lines, line);) run.log.push_back(line);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // written in text mode
+        run.log.push_back(line);
+    }
     return run;
 }
 
@@ -151,6 +164,7 @@ void twoEmbeds()
                                                        FirstTag + "</p>\n<p>" + SecondTag + "</p></body></html>\n");
     const Run run = runPrzhost("--scroll 2:3 --screenshot \"" + dir + "two.bmp\" \"" + page + "\"");
     CHECK_EQ(0u, run.exitCode, "exit status; output: " + run.output);
+    CHECK(run.output.find("warning") == std::string::npos, "nothing to warn about, every face there: " + run.output);
 
     // The host's own view of the calls.
     CHECK_EQ(0, logIndex(run, "NP_GetEntryPoints "), "first NP_GetEntryPoints");
@@ -207,39 +221,122 @@ void fullPage()
     const standin::Picture shot = readBmp(dir + "lone.bmp");
     CHECK_EQ(std::string("320x200"), std::to_string(shot.width) + "x" + std::to_string(shot.height), "screenshot size");
     CHECK(harness::pixelsOtherThan(shot, 0xFFFFFF, RECT{21, 21, 320, 200}) > 200, "the document is drawn");
+
+    const Run given =
+        runPrzhost("--param pcfont=3 --param pcsize=40 --screenshot \"" + dir + "lone.bmp\" \"" + document + "\"");
+    CHECK_EQ(0u, given.exitCode, "with parameters; output: " + given.output);
+    CHECK(logLine(given, "NPP_New instance=1 ").find("mode=NP_FULL argc=2 \"pcfont\"=\"3\" \"pcsize\"=\"40\" -> 0") !=
+              std::string::npos,
+          "the full-page instance gets --param's: " + logLine(given, "NPP_New instance=1 "));
+}
+
+// A scroll past the end stops there, after as many clicks as the end takes:
+// the same picture as that many, and one click fewer is not stopped short.
+void scrollPastTheEnd()
+{
+    const std::string dir = folder();
+    const std::string document = writeFile("long.prz", longDocument());
+    const auto scrolled = [&](const std::string& lines, const std::string& shot) {
+        return runPrzhost("--size 300x200 --scroll " + lines + " --screenshot \"" + dir + shot + "\" \"" + document +
+                          "\"");
+    };
+    const Run past = scrolled("100000", "past.bmp");
+    CHECK_EQ(0u, past.exitCode, "exit status; output: " + past.output);
+    const std::string line = logLine(past, "WM_VSCROLL ");
+    int clicks = 0;
+    CHECK_EQ(1, std::sscanf(line.c_str(), "WM_VSCROLL instance=1 SB_LINEDOWN times=%d", &clicks), "logged: " + line);
+    CHECK(clicks > 20 && clicks < 100, "stopped at the end of 40 lines: " + line);
+    const Run exact = scrolled(std::to_string(clicks), "exact.bmp");
+    CHECK_EQ(0, harness::differingPixels(readBmp(dir + "past.bmp"), readBmp(dir + "exact.bmp"), RECT{0, 0, 300, 200}),
+             "pixels that differ from a scroll of " + std::to_string(clicks));
+    const Run fewer = scrolled(std::to_string(clicks - 1), "fewer.bmp");
+    CHECK_EQ("WM_VSCROLL instance=1 SB_LINEDOWN times=" + std::to_string(clicks - 1), logLine(fewer, "WM_VSCROLL "),
+             "a scroll that ends before the end is made in full");
+}
+
+// Shown all the same, with a warning that says what is wrong and what to do.
+void warnings()
+{
+    const std::string dir = folder();
+    std::string oversize;
+    while (oversize.size() <= size_t(prz::MaxDocumentBytes)) oversize += "\xD3\xD7\xD1 ";
+    const struct {
+        const char* name;
+        std::string content;
+        const char* message;  // a part of the warning
+    } rows[] = {
+        {"oversize.prz", oversize, "the plug-in shows its first 31999 only"},
+        {"utf8.prz", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\n", "looks like UTF-8 text"},
+        {"binary.prz", std::string("\xD3\0\x01\x02", 4), "looks like binary data"},
+    };
+    for (const auto& row : rows) {
+        const Run run =
+            runPrzhost("--screenshot \"" + dir + "warned.bmp\" \"" + writeFile(row.name, row.content) + "\"");
+        CHECK_EQ(0u, run.exitCode, std::string(row.name) + ": shown; output: " + run.output);
+        CHECK(run.output.find("warning: ") != std::string::npos && run.output.find(row.message) != std::string::npos,
+              std::string(row.name) + ": says so: " + run.output);
+        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("tools/prz-convert") != std::string::npos,
+              std::string(row.name) + ": names the converter: " + run.output);
+    }
+    // A page's missing document is a broken link: the page is shown.
+    const std::string page = writeFile("broken.html", "<embed src=\"no-such.prz\" width=200 height=100>");
+    const Run broken = runPrzhost("--screenshot \"" + dir + "warned.bmp\" \"" + page + "\"");
+    CHECK_EQ(0u, broken.exitCode, "a page whose document is missing; output: " + broken.output);
+    CHECK(broken.output.find("no-such.prz; instance 1 gets no document") != std::string::npos,
+          "says which: " + broken.output);
 }
 
 // Refused before the DLL runs: no call into it is logged.
 void refusals()
 {
     const std::string dir = folder();
+    const std::string shot = "--screenshot \"" + dir + "refused.bmp\" ";
     const struct {
         const char* name;
         const char* file;
-        const char* content;
+        const char* content;  // null: the file is missing
+        std::string options;
         const char* message;  // a part of what przhost says
+        bool namesClaim;      // the message names what the DLL claims
     } rows[] = {
-        {"an embed of another type", "other.html", "<embed src=a.prz type=\"application/x-other\">",
-         "type \"application/x-other\""},
-        {"an extension not claimed", "text.html", "<embed src=\"a.prz\"><embed src=\"notes.txt\">", "extension .txt"},
-        {"neither type nor src", "bare.html", "<embed width=100>", "neither a type nor a src"},
-        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "no <embed>"},
-        {"a lone file of another type", "notes.txt", "text", "extension .txt"},
+        {"an embed of another type", "other.html", "<embed src=a.prz type=\"application/x-other\">", "",
+         "type \"application/x-other\"", true},
+        {"an extension not claimed", "text.html", "<embed src=\"a.prz\"><embed src=\"notes.txt\">", "",
+         "extension .txt", true},
+        {"neither type nor src", "bare.html", "<embed width=100>", "", "neither a type nor a src", false},
+        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "", "no <embed>", false},
+        {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
+        {"a missing document", "missing.prz", nullptr, "", "cannot read the document", false},
+        {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--size 8000x8000 " + shot,
+         "a window of 8000x8000 (--size) does not fit this display", false},
+        {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--size 1x1 " + shot,
+         "a window of 1x1 (--size) does not fit this display", false},
+        {"a page taller than the display, shot", "tall.html", "<embed src=a.prz width=100 height=5000>", shot,
+         "a window of 116x5016 (the page with its embeds) does not fit this display", false},
     };
     for (const auto& row : rows) {
-        const Run run = runPrzhost("\"" + writeFile(row.file, row.content) + "\"");
+        const std::string file = row.content ? writeFile(row.file, row.content) : dir + row.file;
+        if (!row.content) DeleteFileA(file.c_str());
+        const Run run = runPrzhost(row.options + "\"" + file + "\"");
         CHECK_EQ(1u, run.exitCode, std::string(row.name) + ": refused");
         CHECK(run.output.find(row.message) != std::string::npos, std::string(row.name) + ": says why: " + run.output);
-        CHECK(run.output.find("plugin/prz") != std::string::npos || std::string(row.file) == "bare.html" ||
-                  std::string(row.file) == "empty.html",
+        CHECK(!row.namesClaim || run.output.find("plugin/prz") != std::string::npos,
               std::string(row.name) + ": names what the DLL claims");
         CHECK_EQ(0u, run.log.size(), std::string(row.name) + ": no call into the DLL");
     }
+    const Run limits = runPrzhost("--size 9000x600 x.prz");
+    CHECK_EQ(2u, limits.exitCode, "a --size past its limits");
+    CHECK(limits.output.find("each from 1 to 8192") != std::string::npos, "says its limits: " + limits.output);
     const Run usage = runPrzhost("--bogus");
     CHECK_EQ(2u, usage.exitCode, "an unknown option");
     const Run help = runPrzhost("--help");
     CHECK_EQ(0u, help.exitCode, "--help");
     CHECK(help.output.find("--screenshot") != std::string::npos, "--help lists the options");
+    CHECK(help.output.find("0 shown; 1 bad input") != std::string::npos, "--help gives the exit status");
+    const Run version = runPrzhost("--version");
+    CHECK_EQ(0u, version.exitCode, "--version");
+    CHECK_EQ(std::string("przhost (" PRZ_PRODUCT_NAME ") " PRZ_VERSION_STRING "\r\n"), version.output,
+             "the version resource's version");
 }
 
 }  // namespace
@@ -250,6 +347,8 @@ int main(int argc, char** argv)
                          {
                              {"two embeds", twoEmbeds},
                              {"a lone document, full page", fullPage},
+                             {"a scroll past the end", scrollPastTheEnd},
+                             {"warnings", warnings},
                              {"refusals", refusals},
                          });
 }

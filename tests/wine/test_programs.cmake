@@ -14,4 +14,5 @@ set(PRZ_WINE_TESTS
   paint_calls_test
   window_give_back_test
   stream_file_test
+  missing_faces_test
 )

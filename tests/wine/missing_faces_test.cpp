@@ -1,0 +1,68 @@
+// przhost's check of the faces: the faces the plug-in asks GDI for, as its
+// recorder sees them (the pcfont face and the Latin face), are each
+// installed in the tests' prefix, and a face the system lacks is told, with
+// the face the system gives instead.
+#include "engine/identity.h"
+#include "standin/plugin_fonts.h"
+#include "tests/wine/check.h"
+#include "tests/wine/harness.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : ",") + name;
+    return all;
+}
+
+void facesAsked()
+{
+    standin::Plugin plugin;
+    if (!harness::startPlugin(plugin)) return;
+    const struct {
+        const char* pcfont;  // null: none given
+        const char* face;
+    } rows[] = {{nullptr, PRZ_FACE_1}, {"2", PRZ_FACE_2}, {"3", PRZ_FACE_3}, {"4", PRZ_FACE_4}};
+    for (const auto& row : rows) {
+        std::vector<std::string> asked;
+        {
+            const standin::FaceRecorder recorder(plugin.module.handle);
+            const harness::OpenInstance open(plugin, 200, 100,
+                                             row.pcfont ? std::vector<standin::Param>{{"pcfont", row.pcfont}}
+                                                        : std::vector<standin::Param>{});
+            asked = recorder.faces;
+        }
+        const std::string what = std::string("pcfont ") + (row.pcfont ? row.pcfont : "(none)");
+        CHECK_EQ(std::string(row.face) + "," PRZ_LATIN_FACE, joined(asked), what + ": the faces NPP_New asks for");
+        CHECK_EQ(0u, standin::missingFaces(asked).size(), what + ": all of them installed");
+    }
+    harness::stopPlugin(plugin);
+}
+
+void faceNotInstalled()
+{
+    std::string otherCase = PRZ_FACE_2;
+    for (char& c : otherCase) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<standin::MissingFace> missing =
+        standin::missingFaces({PRZ_FACE_1, "No Such Face", PRZ_LATIN_FACE, otherCase});
+    if (!CHECK_EQ(1u, missing.size(), "one face missing; the case of a name does not count")) return;
+    CHECK_EQ(std::string("No Such Face"), missing[0].asked, "the face asked for");
+    CHECK(!missing[0].given.empty() && missing[0].given != missing[0].asked,
+          "the face given instead: " + missing[0].given);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return harness::main(argc, argv,
+                         {
+                             {"the faces the plug-in asks for", facesAsked},
+                             {"a face not installed", faceNotInstalled},
+                         });
+}
