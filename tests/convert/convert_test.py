@@ -216,8 +216,10 @@ class CommandLineTest(unittest.TestCase):
         # input, the warning or None
         cases = [
             (poem.with_suffix(".txt").read_bytes(), "this is UTF-8 text, not a document: convert it without --to-utf8"),
-            (b"PK\x03\x04\x14\x00", "byte 2 is the control byte 0x03: binary data, not a document"),
-            (b"ab\0cd", "byte 2 is the control byte 0x00"),
+            (b"PK\x03\x04\x14\x00", "byte 5 is NUL: binary data, not a document"),
+            (b"ab\0cd", "byte 2 is NUL"),
+            (b"\x01\x1b" + b"a" * 14, "2 of its 16 bytes are control bytes: binary data"),
+            (b"\xc8\xe6\xea\r\n" * 3 + b"\x1a", None),  # an end-of-file mark alone
             (poem.with_suffix(".prz").read_bytes(), None),
             (b"plain ASCII\r\n\ttext\n", None),
         ]

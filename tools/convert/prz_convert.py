@@ -159,15 +159,21 @@ def _tell(name, message):
     print(f"prz-convert: {name}: {message}", file=sys.stderr)
 
 
-# Bytes that text, and so a document, does not hold.
-CONTROL = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]")
+# Control bytes that text does not hold (tab, line feed, form feed and
+# carriage return aside). As przhost tells: a NUL, or more than one byte in
+# sixteen of these, is data rather than a document; fewer are strays, such as
+# an old editor's end-of-file mark.
+CONTROL = re.compile(rb"[\x01-\x08\x0b\x0e-\x1f\x7f]")
 
 
 def _not_a_document(data):
     """What --to-utf8's input looks like when it looks like no document."""
-    control = CONTROL.search(data)
-    if control:
-        return f"byte {control.start()} is the control byte 0x{data[control.start()]:02X}: binary data, not a document"
+    nul = data.find(b"\0")
+    if nul >= 0:
+        return f"byte {nul} is NUL: binary data, not a document"
+    controls = len(CONTROL.findall(data))
+    if controls * 16 > len(data):
+        return f"{controls} of its {len(data)} bytes are control bytes: binary data, not a document"
     if not data.isascii():
         try:
             data.decode("utf-8")
