@@ -38,12 +38,13 @@ noun=packages
 echo "installing ${#missing[@]} $noun: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+# Another install running on this machine holds the lock: wait for it.
 echo "  updating the package lists"
-apt-get update -qq
+apt-get -o DPkg::Lock::Timeout=900 update -qq
 # apt's machine-readable progress (APT::Status-Fd: "dlstatus:..." while
 # downloading, "pmstatus:..." while unpacking and setting up, each with a
 # percentage) as a line every ten percent; its own output stays out.
-apt-get install -y -qq --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >/dev/null |
+apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" 3>&1 >/dev/null |
   awk -F: '
     $1 == "dlstatus" || $1 == "pmstatus" {
       stage = $1 == "dlstatus" ? "downloading" : "installing"
