@@ -149,7 +149,7 @@ export class PrzView extends ElementBase {
     // The engine and the two faces load while the document does.
     preload() {
         const { fontChoice } = displayParameters([...this.attributes].map((a) => [a.name, a.value]));
-        loadEngine().then((exports) => Promise.all([loadFace(persianFace(exports, fontChoice)), loadFace(LATIN_FACE)]))
+        loadEngine().then((engine) => Promise.all([loadFace(persianFace(engine, fontChoice)), loadFace(LATIN_FACE)]))
             .catch(() => {});  // showPage reports what fails
     }
 
@@ -234,8 +234,8 @@ export class PrzView extends ElementBase {
         const parameters = displayParameters([...this.attributes].map((a) => [a.name, a.value]));
         const bytes = this.bytes;
         try {
-            const exports = await loadEngine();
-            const page = layOut(exports, bytes ?? new Uint8Array(0), { ...parameters, width });
+            const engine = await loadEngine();
+            const page = layOut(engine, bytes ?? new Uint8Array(0), { ...parameters, width });
             await Promise.all([loadFace(page.persianFont.face), loadFace(LATIN_FACE)]);
             if (bytes !== this.bytes) return;  // another document came meanwhile
             this.page = page;
