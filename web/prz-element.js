@@ -44,20 +44,20 @@ const ElementBase = globalThis.HTMLElement ?? class {};
 export class PrzView extends ElementBase {
     static get observedAttributes() { return ['src', 'width', 'height', 'pcfont', 'pcsize']; }
 
-    #bytes = null;      // the document as shown: at most 31999 bytes
-    #page = null;       // its layout
-    #lines = null;      // its lines (PageLines)
-    #offset = 0;        // pixels scrolled down (the plug-in's scrollOffset)
-    #height = undefined; // the window's, as laid out
-    #loads = 0;         // the latest load wins
-    #shownSrc = undefined;
+    #bytes = null;         // the document as shown: at most 31999 bytes
+    #page = null;          // its layout
+    #lines = null;         // its lines (PageLines)
+    #offset = 0;           // pixels scrolled down (the plug-in's scrollOffset)
+    #height = undefined;   // the window's, as laid out
+    #loads = 0;            // the latest load wins
+    #shownSrc = undefined; // the src loaded, and the name show() was given
     #shownName = undefined;
-    #ready = null;
+    #ready = null;         // the ready promise, its settle functions, whether it settled
     #settle = null;
     #readySettled = false;
-    #textFilled = null;
+    #textFilled = null;    // settles when the text layer holds every line
     #frameRequested = false;
-    #built = false;
+    #built = false;        // the frame and its parts, made once connected
     #scroller = null;
     #message = null;
     #painter = null;
