@@ -14,6 +14,7 @@ import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout
 import { PageLines } from './prz-lines.js';
 import { CanvasPainter, loadFace } from './prz-painter.js';
 import { positionOffset, SCROLL_BAR_HTML, ScrollBar } from './prz-scroll-bar.js';
+import { watchPolicy } from './prz-diagnostics.js';
 import { addStyle } from './prz-style.js';
 import { TextLayer } from './prz-text-layer.js';
 import { documentText } from './prz-text.js';
@@ -282,10 +283,13 @@ export class PrzView extends ElementBase {
 
 // Registers <prz-view> in this window unless it is there already, with the
 // one copy listener every view needs: where the browser sends a copy depends
-// on focus, so every view looks at the selection. Whether it registered.
+// on focus, so every view looks at the selection; and the console told what
+// to change when the page's policy refuses the viewer's files. Whether it
+// registered.
 export function definePrzView() {
     if (typeof customElements === 'undefined' || customElements.get('prz-view')) return false;
     customElements.define('prz-view', PrzView);
+    watchPolicy(document);
     document.addEventListener('copy', (event) => {
         for (const view of document.querySelectorAll('prz-view')) if (!event.defaultPrevented) view.copy(event);
     });
