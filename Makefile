@@ -56,22 +56,37 @@ format-facts: native
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
 # drop-in script and its modules, the faces as web fonts with their metrics,
-# and the viewer page index.html.
+# the viewer page index.html and the offline reader prz-reader.html (one
+# file, bundled by esbuild); and the packages for site owners in
+# $(BUILD)/dist: prz-view-VERSION.tgz (npm) and prz-view-VERSION.zip.
 WEB  := $(BUILD)/web
 WASM := $(BUILD)/wasm
+DIST := $(BUILD)/dist
+EXTENSION := $(BUILD)/extension
 
 web: deps
-	@tools/install-deps.sh clang lld llvm python3-brotli
+	@tools/install-deps.sh clang lld llvm python3-brotli esbuild
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
-	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS))
+	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
+	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
 	@cmake --build $(WASM) -j$(JOBS)
 
-# The browser tests' playwright-core, as the lock file pins it (no browser
-# download: they drive Debian's chromium).
+# The browser extension for Chromium-based browsers and Firefox, from
+# extension/ and the web viewer: $(EXTENSION)/prz-chromium.zip and
+# $(EXTENSION)/prz-firefox.xpi, and beside them each browser's folder to load
+# unpacked ($(EXTENSION)/chromium, $(EXTENSION)/firefox).
+.PHONY: extension
+extension: web
+	@cmake --build $(WASM) --target prz-extension
+
+# The browser tests' playwright-core and puppeteer-core, as the lock file
+# pins them (no browser download: they drive Debian's chromium and
+# firefox-esr; WebKit through webkit2gtk-driver under Xvfb; tsc checks the
+# package's declarations).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium
+	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb node-typescript
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 
@@ -105,7 +120,7 @@ demo: build view-prefix web web-deps
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: build fonts wineprefix view-prefix web web-deps asan package
+test: build fonts wineprefix view-prefix web extension web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -145,11 +160,10 @@ fuzz:
 	    $(abspath $(FUZZ))/corpus/$(body) $(CURDIR)/tests/fuzz/inputs/$(body) && ) true
 
 # The setup program (NSIS) and the archive for installing by hand, both with
-# the two DLLs, in $(BUILD)/dist; `make test` runs the setup under Wine.
-DIST := $(BUILD)/dist
-
+# the two DLLs and the offline reader, in $(BUILD)/dist; `make test` runs the
+# setup under Wine.
 .PHONY: package
-package: win32 win64 fonts
+package: win32 win64 fonts web
 	@tools/install-deps.sh nsis zip
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
@@ -164,7 +178,7 @@ package: win32 win64 fonts
 STAGE ?= $(BUILD)/stage
 
 .PHONY: stage
-stage: build fonts
+stage: build fonts web
 	@cmake --install $(NATIVE) --prefix $(abspath $(STAGE))
 
 

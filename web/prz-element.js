@@ -224,10 +224,12 @@ export class PrzView extends ElementBase {
     // --- scrolling ---------------------------------------------------------
 
     // The plug-in's offset held in [0, documentHeight]; the layer scrolls to
-    // it and the canvas follows.
-    scrollTo(offset) {
+    // it and the canvas follows. Called as an element's scrollTo(x, y) or
+    // scrollTo({ top }), the offset is y or top.
+    scrollTo(offset, y) {
         const height = this.#page ? this.#page.documentHeight : 0;
-        this.#offset = Math.max(0, Math.min(height, Math.trunc(offset)));
+        const to = y ?? (typeof offset === 'object' ? offset?.top ?? this.#offset : offset);
+        this.#offset = Math.max(0, Math.min(height, Math.trunc(to) || 0));
         this.#scroller.scrollTop = this.#offset;
         this.#draw();
     }
