@@ -1,5 +1,7 @@
-"""tools/prz-convert and the encoding it writes (tools/convert/prz_encoding.py)."""
+"""prz-convert (the program PRZ_CONVERT names) and the encoding it writes
+(tools/convert/prz_encoding.py)."""
 
+import os
 import random
 import subprocess
 import sys
@@ -13,7 +15,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 import identity  # noqa: E402
 import prz_encoding  # noqa: E402
 
-CONVERT = [str(ROOT / "tools" / "prz-convert")]
+CONVERT = [os.environ["PRZ_CONVERT"]]
 SAMPLES = sorted((ROOT / "samples").glob("*.txt"))
 
 
@@ -138,6 +140,7 @@ class UnconvertibleTest(unittest.TestCase):
             "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
             "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
             "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
+            "refused; --drop leaves out what cannot be written, --replace writes '?' for it",
         ]])
         replaced = run("--replace", stdin=text)
         self.assertEqual(replaced.returncode, 0)
