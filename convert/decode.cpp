@@ -23,8 +23,8 @@ bool isLatinByte(unsigned char b)
 Decoded decodeDocument(const unsigned char* document, size_t size, Unconvertible mode, unsigned char* work,
                        char32_t* text, uint32_t* pieceEnd)
 {
-    const void* nul = std::memchr(document, 0, size);
-    const size_t length = nul ? size_t(static_cast<const unsigned char*>(nul) - document) : size;
+    size_t length = 0;
+    while (length < size && document[length] != 0) ++length;
     std::memcpy(work, document, length);
     putNumbersInOrder(work, length);
 

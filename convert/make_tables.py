@@ -146,7 +146,7 @@ def encoding_tables():
         at, length = r.text(text) if text else (0, 0)
         flag = f" | {COMBINING:#x}" if is_combining(c) else ""
         data = data + bytes(2 - len(data))
-        return f"{{{KINDS.index(kind)}{flag}, 0x{data[0]:02X}, 0x{data[1]:02X}, {length}, {at}}}"
+        return f"{{{KINDS.index(kind)}{flag}, {{0x{data[0]:02X}, 0x{data[1]:02X}}}, {length}, {at}}}"
 
     def byte_entry(b):
         if b == 0:

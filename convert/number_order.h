@@ -6,8 +6,6 @@
 #include "convert/tables.h"
 #include "engine/word_scan.h"
 
-#include <cstring>
-
 namespace prz::convert {
 
 // The blank written after a Latin word that ends in a digit and holds a

@@ -124,8 +124,9 @@ export class PrzView extends ElementBase {
     // come with the first drawing, the others right after).
     get textReady() { return this.ready.then(() => this.textLayer); }
 
-    // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
-    get text() { return this.bytes ? documentText(this.bytes) : ''; }
+    // The document as Unicode text in reading order, as prz-convert --to-utf8
+    // gives it; from the first drawing on (the engine reads it).
+    get text() { return this.bytes && this.page ? documentText(this.bytes) : ''; }
 
     // A load starts: ready is a new promise unless the last one is still open.
     newReady() {
