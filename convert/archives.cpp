@@ -112,7 +112,8 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
                              (unsigned long long)record.offset, c.uri.c_str(), c.fault.c_str());
                 return;
             }
-            const Outcome o = documentToText(c.payload, {Unconvertible::Replace, false});
+            // An archive's documents are read, not written back: no round trip to tell of.
+            const Outcome o = documentToText(c.payload, {Unconvertible::Replace, false, false});
             const std::string& text = o.parts[0];
             if (jsonl) {
                 std::string reports;

@@ -25,6 +25,14 @@ public:
     // text of the encoding (fault() says which).
     bool next(char32_t& c)
     {
+        // The common case first: a UTF-8 character with the bytes of the next ones at hand.
+        if (!first_ && options_.encoding == TextEncoding::Utf8 && end_ - start_ >= 4) {
+            const Utf8Read read = readUtf8(buffer_, end_, start_);
+            if (!read.length) return fail();
+            c = read.character;
+            advance(read.length);
+            return true;
+        }
         if (!fill(4)) return false;
         if (first_) {
             first_ = false;
@@ -177,7 +185,7 @@ Outcome textToDocument(const Source& source, const TextOptions& options)
     size_t lines = 0;
     bool overLimit = false;
     auto finishLine = [&](bool lineBreak) {
-        line.resize(lineBytesAtMost(e.count + 1));
+        if (line.size() < lineBytesAtMost(e.count + 1)) line.resize(2 * lineBytesAtMost(e.count + 1));
         const size_t size = endLine(e, lineBreak, line.data());
         if (e.refused) return;  // nothing will be written: only the reports count
         warnLongWords(line.data(), lineBreak ? size - 1 : size, ++lines, longWords);
@@ -328,7 +336,7 @@ public:
             }
             putCharacter(e, text[k]);
         }
-        back_.resize(lineBytesAtMost(e.count + 1));
+        if (back_.size() < lineBytesAtMost(e.count + 1)) back_.resize(2 * lineBytesAtMost(e.count + 1));
         const size_t backSize = endLine(e, false, back_.data());
         if (backSize == size && std::memcmp(back_.data(), line, size) == 0) return;
         for (size_t k = 0; k < size || k < backSize; ++k) {
@@ -450,7 +458,9 @@ Outcome documentToText(const std::string& document, const DocumentOptions& optio
         }
         appendText(text, characters.data(), d.textLength, options.utf16);
         const bool lineBreak = end < size;
-        roundTrip.check(bytes + start, end - start, characters.data(), d.textLength - (lineBreak ? 1 : 0), lineNumber);
+        if (options.roundTrip)
+            roundTrip.check(bytes + start, end - start, characters.data(), d.textLength - (lineBreak ? 1 : 0),
+                            lineNumber);
         ++lineNumber;
         start = withBreak;
     }

@@ -44,7 +44,8 @@ std::vector<std::string> splitDocument(const std::string& document);
 
 struct DocumentOptions {
     Unconvertible mode = Unconvertible::Refuse;
-    bool utf16 = false;  // -t utf-16: little-endian, with its byte-order mark
+    bool utf16 = false;     // -t utf-16: little-endian, with its byte-order mark
+    bool roundTrip = true;  // tell which bytes would not come back from the text
 };
 
 // A document to text. Also tells what makes it look like no document, and

@@ -18,6 +18,18 @@ bool isLatinByte(unsigned char b)
     return b < 0x80 && !isLineBreak(b);
 }
 
+// Whether the blank at bytes[i] is the guard after a Latin word that ends
+// in a digit and holds a letter: no Latin byte follows it. Each Latin word
+// is looked back over once, by the blank that ends it.
+bool isGuard(const unsigned char* bytes, size_t size, size_t i)
+{
+    if (i + 1 < size && isLatinByte(bytes[i + 1])) return false;
+    if (i == 0 || !isAsciiDigit(bytes[i - 1])) return false;
+    for (size_t k = i; k > 0 && isLatinByte(bytes[k - 1]); --k)
+        if (isAsciiLetter(bytes[k - 1])) return true;
+    return false;
+}
+
 }  // namespace
 
 Decoded decodeDocument(const unsigned char* document, size_t size, Unconvertible mode, unsigned char* work,
@@ -30,35 +42,27 @@ Decoded decodeDocument(const unsigned char* document, size_t size, Unconvertible
 
     Decoded result = {0, length, {false, 0, 1, 0}};
     size_t out = 0;
-    // The Latin word the byte at i belongs to began at latinStart, with a
-    // letter in it or not: what tells a guard blank from a blank.
-    size_t latinStart = 0;
-    bool latinLetter = false;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char b = work[i];
         ++result.fault.column;
-        if (!isLatinByte(b) || i == 0 || !isLatinByte(work[i - 1])) {
-            latinStart = i;
-            latinLetter = false;
-        }
-        if (b == tables::pair[0] && i + 1 < length && work[i + 1] == tables::pair[1]) {
+        const char32_t c = tables::byteText[b];
+        // Most bytes read as their table's text; the others are told by a
+        // text of 0 (a byte that stands for nothing) or by the few rules below.
+        if (c && b != GuardBlank && b != tables::pair[0] && !isLineBreak(b)) {
+            text[out++] = c;
+        } else if (b == tables::pair[0] && i + 1 < length && work[i + 1] == tables::pair[1]) {
             text[out++] = tables::pairText[0];
             text[out++] = tables::pairText[1];
-            if (pieceEnd) pieceEnd[i] = uint32_t(out), pieceEnd[i + 1] = uint32_t(out);
+            if (pieceEnd) pieceEnd[i] = uint32_t(out);
             ++i;
-            continue;
-        }
-        if (isLineBreak(b)) {
+        } else if (isLineBreak(b)) {
             text[out++] = U'\n';
             ++result.fault.line;
             result.fault.column = 0;
-        } else if (b == GuardBlank && (i + 1 == length || !isLatinByte(work[i + 1])) && i > latinStart && latinLetter &&
-                   isAsciiDigit(work[i - 1])) {
-            // The guard after a Latin word that ends in a digit: stands for nothing.
-        } else if (b < 0x80) {
-            text[out++] = b;
-        } else if (tables::byteText[b]) {
-            text[out++] = tables::byteText[b];
+        } else if (b == GuardBlank) {
+            if (!isGuard(work, length, i)) text[out++] = c;
+        } else if (c) {
+            text[out++] = c;
         } else if (mode == Unconvertible::Replace) {
             text[out++] = ReplacementCharacter;
         } else if (mode == Unconvertible::Refuse) {
@@ -67,7 +71,6 @@ Decoded decodeDocument(const unsigned char* document, size_t size, Unconvertible
             result.textLength = out;
             return result;
         }
-        if (isAsciiLetter(b)) latinLetter = true;
         if (pieceEnd) pieceEnd[i] = uint32_t(out);
     }
     result.textLength = out;

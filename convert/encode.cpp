@@ -37,7 +37,12 @@ void tokenize(LineEncoder& e, char32_t c, uint32_t line, uint32_t column)
 {
     static constexpr char32_t dropped[1] = {0};
     static constexpr char32_t replaced[1] = {ReplacementByte};
-    const CharRule& rule = tables::ruleOf(c);
+    const CharRule& rule = c < tables::DirectRules ? tables::directRules[c] : tables::ruleOf(c);
+    // The most common first: a letter of its own byte.
+    if ((rule.kind & tables::KindMask) == tables::Persian) {
+        push(e, Persian, rule.bytes[0]);
+        return;
+    }
     switch (rule.kind & tables::KindMask) {
     case tables::Latin: push(e, Latin, static_cast<unsigned char>(c)); return;
     case tables::Neutral: push(e, Neutral, static_cast<unsigned char>(c)); return;
@@ -244,7 +249,7 @@ LineEncoder lineEncoder(Unconvertible mode, ChangeSink changes, Token* tokens, s
 void putCharacter(LineEncoder& e, char32_t c)
 {
     ++e.column;
-    const CharRule& rule = tables::ruleOf(c);
+    const CharRule& rule = c < tables::DirectRules ? tables::directRules[c] : tables::ruleOf(c);
     const uint8_t kind = rule.kind & tables::KindMask;
     if (kind == tables::LeftOut) {
         note(e, ChangeKind::LeftOut, true, c, nullptr, 0, e.line, e.column);
