@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convert/convert.h"
+#include "engine/engine.h"
 
 #include <functional>
 #include <string>
@@ -14,8 +15,8 @@ namespace prz::convert {
 // Exit statuses.
 enum Status : int { Done = 0, Refused = 1, Usage = 2, FileFailed = 3, TooLong = 4 };
 
-constexpr size_t MaxDocument = 31999;  // the plug-in reads no more (engine/engine.h)
-constexpr size_t MaxWord = 255;        // longer words lose bytes in the plug-in
+constexpr size_t MaxDocument = size_t(prz::MaxDocumentBytes);  // the plug-in reads no more
+constexpr size_t MaxWord = size_t(prz::MaxWordLength);         // longer words lose bytes in the plug-in
 
 // Reads up to size bytes into bytes: the count, 0 at the end, -1 on a
 // failure (errno tells).

@@ -7,6 +7,7 @@ away, round trips of every document, text far over the limit."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -60,6 +61,16 @@ class EncodingsTest(unittest.TestCase):
                 result = run(*options, stdin=data)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(message, told(result))
+
+    def test_the_code_pages_are_iconvs(self):
+        sys.path.insert(0, str(ROOT / "tools"))
+        import encoding_table
+        for name in ("windows-1256", "iso-8859-6"):
+            table = encoding_table.code_page(name)
+            for byte in range(0x80, 0x100):
+                with self.subTest(encoding=name, byte=hex(byte)):
+                    result = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=bytes([byte]), capture_output=True)
+                    self.assertEqual(result.stdout.decode() if result.returncode == 0 else None, table.get(byte))
 
     def test_to_utf8_writes_utf16_with_its_byte_order_mark(self):
         result = run("--to-utf8", "-t", "utf-16", stdin=(ROOT / "samples" / "poem.prz").read_bytes())
