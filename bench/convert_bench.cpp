@@ -6,6 +6,7 @@
 //
 //   prz-convert-bench [--inputs DIR]   DIR gets document.prz and text.txt, the bytes timed
 #include "convert/conversion.h"
+#include "convert/report.h"
 #include "tests/support/benchmark_document.h"
 
 #include <algorithm>
@@ -45,14 +46,6 @@ void time(const char* name, size_t bytes, const std::function<size_t()>& job)
                 name, bytes, seconds[Samples / 2], seconds.front(), seconds.back(), sink % 7);
 }
 
-std::string utf8Of(const std::u32string& text)
-{
-    std::string out;
-    unsigned char bytes[4];
-    for (char32_t c : text) out.append(reinterpret_cast<const char*>(bytes), writeUtf8(c, bytes));
-    return out;
-}
-
 // The document's text as prz-convert --to-utf8 writes it.
 std::string textOf(const std::string& document)
 {
@@ -61,7 +54,7 @@ std::string textOf(const std::string& document)
     const Decoded d = decodeDocument(reinterpret_cast<const unsigned char*>(document.data()), document.size(),
                                      Unconvertible::Replace, work.data(), text.data(), nullptr);
     text.resize(d.textLength);
-    return utf8Of(text);
+    return utf8(text);
 }
 
 }  // namespace

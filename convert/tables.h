@@ -64,50 +64,45 @@ extern const unsigned char persianSign[128];
 extern const char32_t windows1256[128];
 extern const char32_t iso8859_6[128];
 
-inline const CharRule& ruleOf(char32_t c)
+// The index of the first of the sorted items[0, count) that before(item)
+// does not hold for (count when it holds for all): a binary search.
+template <typename T, typename Before>
+inline uint32_t firstNotBefore(const T* items, uint32_t count, Before before)
 {
-    static constexpr CharRule none = {};
-    if (c < DirectRules) return directRules[c];
-    uint32_t low = 0, high = farRuleCount;
+    uint32_t low = 0, high = count;
     while (low < high) {
         const uint32_t mid = (low + high) / 2;
-        if (farRules[mid].character < c)
+        if (before(items[mid]))
             low = mid + 1;
         else
             high = mid;
     }
-    return low < farRuleCount && farRules[low].character == c ? farRules[low].rule : none;
+    return low;
+}
+
+inline const CharRule& ruleOf(char32_t c)
+{
+    static constexpr CharRule none = {};
+    if (c < DirectRules) return directRules[c];
+    const uint32_t k = firstNotBefore(farRules, farRuleCount, [c](const FarRule& r) { return r.character < c; });
+    return k < farRuleCount && farRules[k].character == c ? farRules[k].rule : none;
 }
 
 inline bool isCombining(char32_t c)
 {
     if (c < DirectRules) return (directRules[c].kind & CombiningFlag) != 0;
-    uint32_t low = 0, high = farCombiningCount;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (farCombining[mid].last < c)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low < farCombiningCount && farCombining[low].first <= c;
+    const uint32_t k = firstNotBefore(farCombining, farCombiningCount, [c](const CharRange& r) { return r.last < c; });
+    return k < farCombiningCount && farCombining[k].first <= c;
 }
 
 // The one character that previous and mark compose to; 0 for none.
 inline char32_t composed(char32_t previous, char32_t mark)
 {
-    uint32_t low = 0, high = compositionCount;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        const Composition& m = compositions[mid];
-        if (m.previous < previous || (m.previous == previous && m.mark < mark))
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low < compositionCount && compositions[low].previous == previous && compositions[low].mark == mark
-               ? compositions[low].composite
-               : 0;
+    const uint32_t k = firstNotBefore(compositions, compositionCount, [&](const Composition& m) {
+        return m.previous < previous || (m.previous == previous && m.mark < mark);
+    });
+    const bool found = k < compositionCount && compositions[k].previous == previous && compositions[k].mark == mark;
+    return found ? compositions[k].composite : 0;
 }
 
 }  // namespace prz::convert::tables

@@ -1,5 +1,7 @@
 #include "convert/unicode_names.h"
 
+#include "convert/tables.h"
+
 #include <cstdio>
 
 namespace prz::convert::names {
@@ -19,28 +21,15 @@ std::string nameOf(char32_t c)
             return std::string(numberedNames[k].prefix) + hex;
         }
     }
-    uint32_t low = 0, high = nameCount;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (namesAt[mid].character < c)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low < nameCount && namesAt[low].character == c ? std::string(nameText + namesAt[low].offset) : "";
+    const uint32_t k = tables::firstNotBefore(namesAt, nameCount, [c](const NameAt& n) { return n.character < c; });
+    return k < nameCount && namesAt[k].character == c ? std::string(nameText + namesAt[k].offset) : "";
 }
 
 bool printable(char32_t c)
 {
-    uint32_t low = 0, high = notPrintableCount;
-    while (low < high) {
-        const uint32_t mid = (low + high) / 2;
-        if (notPrintable[mid].last < c)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return !(low < notPrintableCount && notPrintable[low].first <= c);
+    const uint32_t k =
+        tables::firstNotBefore(notPrintable, notPrintableCount, [c](const CodeRange& r) { return r.last < c; });
+    return !(k < notPrintableCount && notPrintable[k].first <= c);
 }
 
 }  // namespace prz::convert::names
