@@ -240,16 +240,26 @@ exit $status
         self.assertEqual(lines, ["prz-convert: <stdout>: cannot write: the reader has gone", "3"])
 
     def test_text_far_over_the_limit_is_refused_as_soon_as_it_passes_it(self):
-        text = ("سلام دنیا " * 10 + "\n").encode() * 300000  # 54 MB
-        limit = 64 << 20  # address space: the text alone would not fit twice
-
-        def small():
-            import resource
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
-        result = subprocess.run([CONVERT], input=text, capture_output=True, preexec_fn=small)
-        self.assertEqual(result.returncode, 4, told(result))
-        self.assertIn("warning: over 31999 bytes by line 317", told(result))
+        # 54 MB of text through a pipe: the converter stops reading (and
+        # the writer meets a closed pipe) soon after the document passes the limit.
+        line = ("سلام دنیا " * 10 + "\n").encode()
+        child = subprocess.Popen([CONVERT], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        sent = 0
+        try:
+            while sent < 54_000_000:
+                child.stdin.write(line * 1000)
+                sent += len(line) * 1000
+        except BrokenPipeError:
+            pass
+        try:
+            child.stdin.close()
+        except BrokenPipeError:
+            pass
+        out, err = child.stdout.read(), child.stderr.read().decode()
+        self.assertEqual(child.wait(), 4, err)
+        self.assertEqual(out, b"")
+        self.assertIn("warning: over 31999 bytes by line 317", err)
+        self.assertLess(sent, 2_000_000, "read no further than it had to")
 
     def test_every_document_converts_back_or_says_which_bytes_cannot(self):
         # A document of every byte in every neighbourhood: its text converts
