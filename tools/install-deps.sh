@@ -15,9 +15,9 @@ installer=(nsis zip)
 # its static build); Dask for the job that runs it on a cluster.
 man=(help2man)
 convert=(zlib1g-dev python3-dask python3-distributed)
-# The web viewer: the engine compiled to WebAssembly, WOFF2 fonts, the
-# browser tests in Debian's chromium.
-web=(clang lld python3-brotli chromium)
+# The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
+# WOFF2 fonts, the browser tests in Debian's chromium.
+web=(clang lld llvm python3-brotli chromium)
 
 want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${convert[@]}"
   "${web[@]}")

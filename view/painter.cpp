@@ -58,11 +58,11 @@ void paintPage(ViewInstance* instance, HDC dc)
 
     PageLayout* const kept = instance->layout;
     if (kept && kept->lineCount >= 0 && sameMeasures(kept->measures, measured)) {
-        const PageLine* const first = firstLineFrom(*kept, bandTop);
-        const PageLine* last = first;
-        const PageLine* const end = kept->lines + kept->lineCount;
-        while (last != end && uint64_t(last->y - bandTop) <= bandHeight) ++last;
-        placeLines(instance->text, measured, first, last, draw);
+        const PageLine* const lines = kept->lines;
+        const int32_t first = int32_t(firstLineFrom(*kept, bandTop) - lines);
+        int32_t last = first;
+        while (last != kept->lineCount && uint64_t(lines[last].y - bandTop) <= bandHeight) ++last;
+        placeLines(instance->text, measured, lines, first, last, draw);
         instance->documentHeight = kept->documentHeight;
     } else {
         instance->documentHeight = layOutPage(instance->text, measured, kept, draw);
