@@ -16,19 +16,9 @@ import { CanvasPainter, loadFace } from './prz-painter.js';
 import { positionOffset, SCROLL_BAR_HTML, ScrollBar } from './prz-scroll-bar.js';
 import { watchPolicy } from './prz-diagnostics.js';
 import { addStyle } from './prz-style.js';
+import { DEFAULT_HEIGHT, DEFAULT_WIDTH, pixels } from './prz-tags.js';
 import { TextLayer } from './prz-text-layer.js';
 import { documentText } from './prz-text.js';
-
-// A window without a width or height attribute is of this size, as an
-// <embed> without them is.
-export const DEFAULT_WIDTH = 300;
-export const DEFAULT_HEIGHT = 150;
-
-// An integer attribute as a length in pixels, else `fallback`.
-export function pixels(value, fallback) {
-    const number = /^\s*(\d+)\s*(px)?\s*$/.exec(value ?? '');
-    return number ? Number(number[1]) : fallback;
-}
 
 const FRAME_HTML = `<canvas class="prz-canvas" aria-hidden="true"></canvas>
 <div class="prz-scroll" tabindex="0"><div class="prz-layer" lang="fa" dir="rtl"></div></div>
@@ -78,8 +68,9 @@ export class PrzView extends ElementBase {
     // come with the first drawing, the others right after).
     get textReady() { return this.ready.then(() => this.#textFilled); }
 
-    // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
-    get text() { return this.#bytes ? documentText(this.#bytes) : ''; }
+    // The document as Unicode text in reading order, as prz-convert --to-utf8
+    // gives it; from the first drawing on (the engine reads it).
+    get text() { return this.#bytes && this.#page ? documentText(this.#bytes) : ''; }
 
     // For tests and tools: the layout shown, the pixels scrolled down, and
     // whether a drawing waits for the next frame.

@@ -1,11 +1,22 @@
 // Which of a page's <embed> and <object> tags are documents, and what a view
 // of one takes from it: its source, size and parameters. The drop-in
 // (prz-view.js) makes a <prz-view> of them, the browser extension a frame
-// of its own.
+// of its own (which is why this module imports nothing of the viewer's: a
+// page's content script loads it alone).
 import { IDENTITY } from './prz-identity.js';
-import { DEFAULT_HEIGHT, DEFAULT_WIDTH, pixels } from './prz-element.js';
 
 const PARAMETER = /^pc(font|size)/;
+
+// A window without a width or height attribute is of this size, as an
+// <embed> without them is.
+export const DEFAULT_WIDTH = 300;
+export const DEFAULT_HEIGHT = 150;
+
+// An integer attribute as a length in pixels, else `fallback`.
+export function pixels(value, fallback) {
+    const number = /^\s*(\d+)\s*(px)?\s*$/.exec(value ?? '');
+    return number ? Number(number[1]) : fallback;
+}
 
 function documentSource(tag) {
     if (tag.localName === 'object') {

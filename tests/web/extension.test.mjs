@@ -5,8 +5,7 @@
 // under a Content-Security-Policy that allows the page nothing, links to a
 // document served as three types, a page that loads the drop-in itself.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -14,11 +13,10 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { chromiumPath } from './browser.mjs';
 import { serve } from './server.mjs';
-import { samples, sourceDir, webDir } from './support.mjs';
+import { converted, samples, sourceDir, webDir } from './support.mjs';
 
 const extensionDir = process.env.PRZ_EXTENSION_DIR ?? join(sourceDir, 'build/extension');
 const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
-const converted = (bytes) => execFileSync(join(sourceDir, 'tools/prz-convert'), ['--to-utf8'], { input: bytes }).toString();
 
 const STRICT = "default-src 'none'; img-src 'self'";
 const typed = (type) => (request, response) => {
@@ -27,7 +25,7 @@ const typed = (type) => (request, response) => {
 };
 const strictPage = (request, response) => {
     response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'content-security-policy': STRICT });
-    response.end(execFileSync('cat', [join(sourceDir, 'tests/web/pages/strict.html')]));
+    response.end(readFileSync(join(sourceDir, 'tests/web/pages/strict.html')));
 };
 
 // The two browsers, each with the extension: { newPage(), close() }; a page

@@ -6,7 +6,7 @@
 // files that are no document, the face and size, the keyboard, and no
 // request beyond the file itself.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -14,12 +14,11 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { launch } from './browser.mjs';
-import { oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
+import { converted, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
 
 const { layoutDocument } = await webModule('prz-layout.js');
 const readerUrl = pathToFileURL(join(webDir, 'prz-reader.html')).href;
 const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
-const converted = (bytes) => execFileSync(join(sourceDir, 'tools/prz-convert'), ['--to-utf8'], { input: bytes }).toString();
 
 // Files as the tests hand them to the page: a name and the bytes in base64.
 const file = (name, bytes) => ({ name, data: Buffer.from(bytes).toString('base64') });

@@ -1,11 +1,16 @@
 // What the web tests share: the built viewer's modules, the samples, and
 // documents that no converter writes.
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 export const sourceDir = process.env.PRZ_SOURCE_DIR ?? new URL('../..', import.meta.url).pathname;
 export const webDir = process.env.PRZ_WEB_DIR ?? join(sourceDir, 'build/web');
+// The converter whose text the viewer's is held against (the build's prz-convert).
+export const converter = process.env.PRZ_CONVERT ?? join(sourceDir, 'build/native/convert/prz-convert');
+// Its text of a document's bytes.
+export const converted = (bytes) => execFileSync(converter, ['--to-utf8'], { input: bytes }).toString();
 
 // A module of the built viewer (make web).
 export function webModule(name) {
