@@ -169,7 +169,7 @@ package: win32 win64 fonts web
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
-	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
+	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS) $(WEB)/prz-reader.html
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
 # What a packager takes, staged by `cmake --install` into $(STAGE): both
