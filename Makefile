@@ -224,11 +224,15 @@ format:
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its
-# bytes in the page, and a scroll frame; then the same document through the
+# bytes in the page, and a scroll frame; the offline reader's size with
+# brotli and its first drawing cold from file://; a page without documents
+# loaded with and without the extension; then the same document through the
 # DLL under Wine (bench-wine) to compare.
 .PHONY: bench-web
-bench-web: web web-deps
+bench-web: web extension web-deps native
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench.mjs $(NATIVE)/tests/web/prz-benchmark-document
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench_surfaces.mjs $(NATIVE)/tests/web/prz-benchmark-document \
+	  $(abspath $(EXTENSION))
 	@$(MAKE) bench-wine
 
 # Readability, not part of `make test` either: texts of mixed Persian and
