@@ -13,7 +13,7 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { chromiumPath } from './browser.mjs';
 import { serve } from './server.mjs';
-import { converted, samples, sourceDir, webDir } from './support.mjs';
+import { converted, until, samples, sourceDir, webDir } from './support.mjs';
 
 const extensionDir = process.env.PRZ_EXTENSION_DIR ?? join(sourceDir, 'build/extension');
 const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
@@ -52,17 +52,6 @@ const browsers = {
         return { newPage: () => browser.newPage(), close: () => browser.close() };
     },
 };
-
-// Asks `probe` until it gives a value that is not undefined, for at most
-// `seconds`; the last value (undefined if none came).
-async function until(probe, seconds = 20) {
-    for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-        const value = await probe().catch(() => undefined);
-        if (value !== undefined) return value;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    return undefined;
-}
 
 // What a frame or page shows: each <prz-view>'s text once ready (or its
 // message), and where it is; undefined while it shows none yet.

@@ -14,7 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { launch } from './browser.mjs';
-import { converted, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
+import { converted, until, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
 
 const { layoutDocument } = await webModule('prz-layout.js');
 const readerUrl = pathToFileURL(join(webDir, 'prz-reader.html')).href;
@@ -133,17 +133,6 @@ test('the offline reader in firefox opens dropped documents from file://', async
         await browser.close();
     }
 });
-
-// Asks `probe` until it gives a value that is not undefined, for at most
-// `seconds`; the last value (undefined if none came).
-async function until(probe, seconds = 20) {
-    for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-        const value = await probe().catch(() => undefined);
-        if (value !== undefined) return value;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    return undefined;
-}
 
 // WebKit: WebKitGTK's WebDriver (classic) drives its MiniBrowser, which
 // needs a display: an Xvfb of its own.

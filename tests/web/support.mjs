@@ -22,6 +22,17 @@ export const samples = readdirSync(join(sourceDir, 'samples'))
     .sort()
     .map((name) => ({ name, bytes: new Uint8Array(readFileSync(join(sourceDir, 'samples', name))) }));
 
+// Asks `probe` until it gives a value that is not undefined (a probe that
+// throws gives none), for at most `seconds`: that value, or undefined.
+export async function until(probe, seconds = 20) {
+    for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+        const value = await probe().catch(() => undefined);
+        if (value !== undefined) return value;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return undefined;
+}
+
 // Bytes from a fixed seed, so that every run sees the same documents.
 export function seededBytes(seed, length, pick = (r) => r & 0xff) {
     let state = seed >>> 0;

@@ -21,6 +21,21 @@ function nameOf(url) {
     return decodeURIComponent(new URL(url).pathname.split('/').pop() || url);
 }
 
+// Files dropped anywhere on the page go to `open` (a FileList); the body is
+// of class "dragging" while files are held over it.
+export function acceptDrops(open) {
+    addEventListener('dragover', (event) => {
+        event.preventDefault();
+        document.body.classList.add('dragging');
+    });
+    addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+    addEventListener('drop', (event) => {
+        event.preventDefault();
+        document.body.classList.remove('dragging');
+        if (event.dataTransfer.files.length > 0) open(event.dataTransfer.files);
+    });
+}
+
 // face, size: the display's defaults (pcfont 1 to 4, pcsize in pixels);
 // source: a document's address to open first (the extension's reader page).
 export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SIZE, source = null } = {}) {
@@ -136,16 +151,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
             picker.click();
         }
     });
-    addEventListener('dragover', (event) => {
-        event.preventDefault();
-        document.body.classList.add('dragging');
-    });
-    addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-    addEventListener('drop', (event) => {
-        event.preventDefault();
-        document.body.classList.remove('dragging');
-        if (event.dataTransfer.files.length > 0) openFiles(event.dataTransfer.files);
-    });
+    acceptDrops(openFiles);
 
     if (source) {
         const name = nameOf(source);
