@@ -62,6 +62,27 @@ const shownViews = (frame) => frame.evaluate(async () => {
     return { href: location.href, texts, sizes: views.map((v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`) };
 });
 
+// What the page's frames show (shownViews), once `count` of them show a view.
+async function framesShown(page, count) {
+    const views = [];
+    for (const frame of page.frames()) {
+        const view = await shownViews(frame).catch(() => undefined);
+        if (view) views.push(view);
+    }
+    return views.length === count ? views : undefined;
+}
+
+// Stores `values` in the extension's settings as the popup does, from a
+// page of the extension's: a document's frame in `page`.
+async function storeSettings(page, values) {
+    for (const frame of page.frames()) {
+        if (/-extension:$/.test(await frame.evaluate(() => location.protocol).catch(() => ''))) {
+            return frame.evaluate((v) => (globalThis.browser ?? globalThis.chrome).storage.local.set(v), values);
+        }
+    }
+    throw new Error('no frame of the extension\'s in the page');
+}
+
 for (const [name, start] of Object.entries(browsers)) {
     describe(`the extension in ${name}`, () => {
         let server, browser;
@@ -82,14 +103,7 @@ for (const [name, start] of Object.entries(browsers)) {
         test('shows the embeds of a page whose policy allows it no script, and leaves other embeds alone', async () => {
             const page = await browser.newPage();
             await page.goto(`${server.url}/strict.html`);
-            const shown = await until(async () => {
-                const views = [];
-                for (const frame of page.frames()) {
-                    const view = await shownViews(frame).catch(() => undefined);
-                    if (view) views.push(view);
-                }
-                return views.length === 2 ? views : undefined;
-            });
+            const shown = await until(() => framesShown(page, 2));
             assert.ok(shown, 'two documents shown');
             shown.sort((a, b) => a.href.localeCompare(b.href));
             assert.deepEqual(shown.map((v) => v.texts), [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]]);
@@ -122,6 +136,29 @@ for (const [name, start] of Object.entries(browsers)) {
             // The content script has run by now (document idle is past the views' ready).
             const frames = await until(() => page.evaluate(() => (document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined)));
             assert.equal(frames, 0);
+            await page.close();
+        });
+
+        test('the popup\'s settings: the face and size for documents that name none, and the site turned off', async () => {
+            const page = await browser.newPage();
+            await page.goto(`${server.url}/strict.html`);
+            await until(() => framesShown(page, 2));
+            await storeSettings(page, { face: 3, size: 30 });
+            await page.goto(`${server.url}/strict.html?again`);
+            const shown = (await until(() => framesShown(page, 2))).sort((a, b) => a.href.localeCompare(b.href));
+            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 3 20']], 'the embed names both, the object its size');
+
+            await storeSettings(page, { sites: { '127.0.0.1': false } });
+            await page.goto(`${server.url}/strict.html?off`);
+            // Past the load and two idle periods, by when the content script has run.
+            const left = await page.evaluate(() => new Promise((resolve) => {
+                const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
+                const done = () => idle(() => idle(() => resolve([document.querySelectorAll('embed, object').length,
+                                                                  document.querySelectorAll('iframe').length])));
+                if (document.readyState === 'complete') done();
+                else addEventListener('load', done);
+            }));
+            assert.deepEqual(left, [3, 0], 'the tags stay as they are');
             await page.close();
         });
     });
