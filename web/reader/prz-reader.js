@@ -102,7 +102,8 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
             focusTab(shown);
         } else if (event.key === 'Delete') {
             closeDocument(i);
-            focusTab(shown);
+            if (shown >= 0) focusTab(shown);
+            else byId('open').focus();
         } else {
             return;
         }
@@ -138,6 +139,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     async function openFiles(files) {
         const read = await Promise.all([...files].map(async (file) => [file.name, new Uint8Array(await file.arrayBuffer())]));
         for (const [name, bytes] of read) open(name, bytes);
+        focusTab(shown);  // the arrows go on from there, Tab to the document
     }
 
     const picker = byId('file');
