@@ -65,8 +65,9 @@ SectionEnd
 
 ; startFinishing: once this process has ended, a copy of this program
 ; deletes $LeftFile and removes $LeftFolder if empty (finish); cmd.exe
-; waits for the copy and then deletes it. The paths go by the environment,
-; which the copy inherits, so that no path passes through cmd.exe.
+; waits for the copy and then deletes it. The two paths go to the copy by
+; the environment, which it inherits, not on cmd.exe's command line, where
+; a folder's name with & ^ or % in it would be more than a name.
 Function startFinishing
   GetTempFileName $0
   Delete "$0"
@@ -77,9 +78,10 @@ Function startFinishing
   System::Call 'kernel32::SetEnvironmentVariable(t "PRZ_FINISH_FOLDER", t "$LeftFolder")'
   System::Call '*(i 68, i, i, i, i, i, i, i, i, i, i, i, i, i, i, i, i) p .r2'  ; STARTUPINFO
   System::Call '*(p, p, i, i) p .r3'  ; PROCESS_INFORMATION
-  ; CREATE_NO_WINDOW: no console shows
+  ; CREATE_NO_WINDOW: no console shows. Both work in the temporary folder:
+  ; a folder a program works in cannot be removed while it runs.
   System::Call 'kernel32::CreateProcess(p 0, t `"$SYSDIR\cmd.exe" /c start "" /wait "$0" /FINISH=$1 & del "$0"`, \
-    p 0, p 0, i 0, i 0x08000000, p 0, p 0, p r2, p r3) i .r4'
+    p 0, p 0, i 0, i 0x08000000, p 0, t "$TEMP", p r2, p r3) i .r4'
   ${If} $4 != 0
     System::Call '*$3(p .r5, p .r6)'
     System::Call 'kernel32::CloseHandle(p r5)'
