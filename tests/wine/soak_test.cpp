@@ -243,7 +243,7 @@ bool reload(Browser& b)
     return harness::startPlugin(b.plugin) && openPage(b);
 }
 
-void thousandCycles()
+void instanceCycles()
 {
     Browser b;
     if (!harness::startPlugin(b.plugin)) return;
@@ -299,5 +299,5 @@ void thousandCycles()
 int main(int argc, char** argv)
 {
     if (argc > 2) cycles = std::atoi(argv[2]);
-    return harness::main(argc, argv, {{"instance cycles", thousandCycles}});
+    return harness::main(argc, argv, {{"instance cycles", instanceCycles}});
 }
