@@ -170,7 +170,7 @@ package: win32 win64 fonts web
 	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
-	  -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
+	  -DREADER_FILE=$(abspath $(WEB))/prz-reader.html -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
 	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS) $(WEB)/prz-reader.html
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
