@@ -9,7 +9,8 @@ from another folder, which must refuse and touch nothing; then runs the
 uninstaller that the setup registered, silently, and checks that all of it
 is gone, that nobody else's files and keys are, and that nothing is left
 behind: the prefix holds the files it held before the first install, and
-no file waits to be deleted at the next reboot.
+no file waits to be deleted at the next reboot. The offline reader and its
+Start-menu entry are among what it installs and removes.
 
 In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 64-bit one the 64-bit DLL too, each registered in the registry view of the
@@ -48,6 +49,8 @@ STRAY_FILES = {"LICENSE.txt": b"the user's own license", "npprz32.dll": b"the us
 PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 FACES = identity.faces()
 DLLS = {32: "npprz32.dll", 64: "npprz64.dll"}
+# The offline reader's Start-menu entry, for every user.
+READER_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\PRZ Reader (in the browser).lnk"
 PLUGIN_KEY = "HKLM\\Software\\MozillaPlugins\\@prz-plugin/" + ID["PRODUCT_NAME"]
 MIME_KEY = PLUGIN_KEY + "\\MimeTypes\\" + ID["MIME_TYPE"]
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
@@ -122,6 +125,7 @@ class Setup:
         self.widths = [32, 64] if args.arch == "win64" else [32]
         self.dlls = {32: args.dll32, 64: args.dll64}
         self.fonts = args.fonts
+        self.reader = args.reader
         self.browsers = [b for b in BROWSERS if b[0] in self.widths]
 
     def folders(self, width):
@@ -133,7 +137,7 @@ class WineRun:
         self.prefix = prefix
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}  # silent: no screen
         self.env.update(WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree=;mshtml=")
+                        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d")  # no menus on the host
 
     def host_path(self, windows_path):
         """The prefix's file for a path on drive C:."""
@@ -209,6 +213,7 @@ def installed_files(setup, instdir):
         for folder in [instdir, *setup.folders(width)]:
             files[folder + "\\" + DLLS[width]] = (dll, dll.read_bytes())
     files[instdir + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
+    files[instdir + r"\prz-reader.html"] = (setup.reader, setup.reader.read_bytes())
     for face in FACES:
         font, license = setup.fonts / f"{face}.ttf", setup.fonts / f"{face}-LICENSE.txt"
         files[rf"C:\windows\Fonts\{face}.ttf"] = (font, font.read_bytes())
@@ -236,6 +241,11 @@ def check_installed(wine, setup, instdir, failures, when):
             failures.append(f"{when}: {path} is not {source} as packaged")
     failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
                  if wine.host_path(path).exists()]
+    link = wine.host_path(READER_LINK)
+    target = instdir + r"\prz-reader.html"  # a shell link holds it in the ANSI code page, UTF-16 or both
+    data = link.read_bytes().lower() if link.is_file() else b""
+    if not any(target.lower().encode(code) in data for code in ("cp1252", "utf-16-le")):
+        failures.append(f"{when}: no Start-menu entry {READER_LINK} for {instdir}\\prz-reader.html")
     if not wine.host_path(instdir + r"\uninstall.exe").is_file():
         failures.append(rf"{when}: {instdir}\uninstall.exe missing")
     for *_, data, folder in setup.browsers:
@@ -279,7 +289,7 @@ def check_stray_refused(wine, setup, failures):
 
 
 def check_uninstalled(wine, setup, failures):
-    for path in installed_files(setup, OTHER_DIR):
+    for path in [*installed_files(setup, OTHER_DIR), READER_LINK]:
         if wine.host_path(path).exists():
             failures.append(f"uninstalled: {path} left")
     if wine.host_path(OTHER_DIR).exists():
@@ -328,7 +338,7 @@ def install(wine, setup_exe, folder, failures, when):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--arch", choices=["win32", "win64"], required=True)
-    for option in ("--setup", "--dll32", "--fonts", "--template", "--prefix", "--make-prefix"):
+    for option in ("--setup", "--dll32", "--fonts", "--reader", "--template", "--prefix", "--make-prefix"):
         parser.add_argument(option, type=Path, required=True)
     parser.add_argument("--dll64", type=Path)
     args = parser.parse_args()
