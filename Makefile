@@ -173,7 +173,8 @@ stage: build fonts
 # of their own. First callgrind counts instructions and branch mispredictions
 # of every pass (repeatable, unlike times on a busy machine), then the timed
 # run ends with the table of figures and ratios. Then the converter: decode
-# and encode against iconv and the Python converter it replaced, a batch of
+# and encode against iconv (timed, and counted under callgrind) and the
+# Python converter it replaced, a batch of
 # 10,000 documents on every core, web archive throughput.
 BENCH := $(BUILD)/bench
 
@@ -188,7 +189,12 @@ bench:
 	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
 	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
 	@cmake --build $(BENCH) -j$(JOBS) --target prz-convert-bench prz-convert
-	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert
+	@rm -rf $(BENCH)/convert-counts && mkdir $(BENCH)/convert-counts
+	@echo "counting the converter's instructions under callgrind"
+	@valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$(BENCH)/convert-counts/callgrind.out \
+	  $(BENCH)/bench/prz-convert-bench --counts 2>$(BENCH)/convert-counts/callgrind.log
+	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
+	  --counts $(BENCH)/convert-counts
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median

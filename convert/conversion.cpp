@@ -21,18 +21,38 @@ class TextReader {
 public:
     TextReader(const Source& source, const TextOptions& options) : source_(source), options_(options) {}
 
+    // The next characters, at most max of them: their count, 0 at the end
+    // or at bytes that are no text of the encoding (failed() says which).
+    size_t read(char32_t* out, size_t max)
+    {
+        // The common case first: UTF-8 characters with the bytes of the next ones at hand.
+        size_t n = 0;
+        if (!first_ && options_.encoding == TextEncoding::Utf8) {
+            const unsigned char* bytes = buffer_;
+            const size_t end = end_;
+            size_t at = start_;
+            while (n < max && end - at >= 4) {
+                const Utf8Read read = readUtf8(bytes, end, at);
+                if (!read.length) break;  // next() finds it
+                out[n++] = read.character;
+                at += read.length;
+            }
+            advance(at - start_);
+        }
+        if (n == 0 && next(out[0])) n = 1;
+        return n;
+    }
+
+    bool failed() const { return failed_; }
+    int readError() const { return readError_; }
+    size_t faultOffset() const { return offset_; }
+    bool startsAsUtf16() const { return startsAsUtf16_; }
+
+private:
     // The next character: true, or false at the end or at bytes that are no
-    // text of the encoding (fault() says which).
+    // text of the encoding.
     bool next(char32_t& c)
     {
-        // The common case first: a UTF-8 character with the bytes of the next ones at hand.
-        if (!first_ && options_.encoding == TextEncoding::Utf8 && end_ - start_ >= 4) {
-            const Utf8Read read = readUtf8(buffer_, end_, start_);
-            if (!read.length) return fail();
-            c = read.character;
-            advance(read.length);
-            return true;
-        }
         if (!fill(4)) return false;
         if (first_) {
             first_ = false;
@@ -73,12 +93,6 @@ public:
         }
     }
 
-    bool failed() const { return failed_; }
-    int readError() const { return readError_; }
-    size_t faultOffset() const { return offset_; }
-    bool startsAsUtf16() const { return startsAsUtf16_; }
-
-private:
     char32_t unit16(const unsigned char* at) const
     {
         return options_.encoding == TextEncoding::Utf16LittleEndian ? char32_t(at[0] | (at[1] << 8))
@@ -155,6 +169,7 @@ const char* encodingName(const TextOptions& options)
 // warnings of those longer than it shows.
 void warnLongWords(const unsigned char* line, size_t size, size_t lineNumber, std::vector<std::string>& out)
 {
+    if (size <= MaxWord) return;  // no word is longer than its line
     constexpr unsigned char Separator = 0xA0;
     size_t word = 0;
     auto end = [&] {
@@ -195,22 +210,26 @@ Outcome textToDocument(const Source& source, const TextOptions& options)
 
     TextReader reader(source, options);
     bool afterReturn = false;
-    for (char32_t c; reader.next(c);) {
-        if (c == U'\r' || c == U'\n') {
-            if (!(c == U'\n' && afterReturn)) finishLine(true);
-            afterReturn = c == U'\r';
-        } else {
-            afterReturn = false;
-            if (roomNeeded(e)) {
-                tokens.resize(tokens.size() * 2);
-                e.tokens = tokens.data();
-                e.capacity = tokens.size();
+    char32_t characters[1024];
+    for (size_t n; !overLimit && (n = reader.read(characters, std::size(characters))) != 0;) {
+        for (size_t k = 0; k < n; ++k) {
+            const char32_t c = characters[k];
+            if (c == U'\r' || c == U'\n') {
+                if (!(c == U'\n' && afterReturn)) finishLine(true);
+                afterReturn = c == U'\r';
+            } else {
+                afterReturn = false;
+                if (roomNeeded(e)) {
+                    tokens.resize(tokens.size() * 2);
+                    e.tokens = tokens.data();
+                    e.capacity = tokens.size();
+                }
+                putCharacter(e, c);
             }
-            putCharacter(e, c);
-        }
-        if (limited && !e.refused && document.size() + lineBytesSoFar(e) > MaxDocument) {
-            overLimit = true;
-            break;
+            if (limited && !e.refused && document.size() + lineBytesSoFar(e) > MaxDocument) {
+                overLimit = true;
+                break;
+            }
         }
     }
     if (reader.readError()) {
