@@ -111,7 +111,9 @@ test: build fonts wineprefix view-prefix web web-deps asan package
 # The native unit tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine",
 # "fonts", "web", "rooms" or "package" exercise the DLL, the fonts, the web
-# viewer, the tree or what is shipped, not native code, and stay out.
+# viewer, the tree or what is shipped, not native code, and stay out; so do
+# those labelled "memory", which give the program less address space than
+# the sanitizers' shadow memory takes.
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -120,7 +122,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms|package)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms|package|memory)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the

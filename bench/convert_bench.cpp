@@ -97,17 +97,13 @@ int main(int argc, char** argv)
     };
 
     // Encoding as prz-convert does it: read as it comes, every change reported.
+    std::string written;
     const auto encodeRun = [&]() -> int64_t {
-        size_t at = 0;
-        const Source source = [&](unsigned char* bytes, size_t size) -> long {
-            const size_t n = std::min(size, text.size() - at);
-            std::memcpy(bytes, text.data() + at, n);
-            at += n;
-            return long(n);
-        };
         TextOptions options;
         options.allowLong = true;
-        return int64_t(textToDocument(source, options).parts[0].size());
+        written.clear();
+        textToDocument(stringSource(text), options, stringSink(written));
+        return int64_t(written.size());
     };
 
     // The floor: the same text to Windows-1256, which lacks Persian yeh,

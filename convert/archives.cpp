@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -76,35 +77,43 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
         std::fprintf(stderr, "prz-convert: <stdout>: cannot write: closed\n");
         return FileFailed;
     }
+    for (const std::string& archive : archives) {
+        if (!toStdout && archive != "-" && sameFile(archive, output)) {
+            std::fprintf(stderr, "prz-convert: %s: refused: %s is the input itself; name another file to write\n",
+                         archive.c_str(), output.c_str());
+            return Usage;
+        }
+    }
     int status = Done;
-    std::string written;
     int writeError = 0;
     // Standard output takes what is converted as it comes; a file is whole or not at all.
+    std::optional<Output> file;
+    if (!toStdout) file.emplace(output);
     auto put = [&](const std::string& bytes) {
         if (!toStdout) {
-            written += bytes;
-        } else if (!writeError && !writeStandardOutput(bytes, writeError)) {
+            file->sink().write(bytes.data(), bytes.size());
+        } else if (!writeError && !writeAll(1, bytes.data(), bytes.size())) {
+            writeError = errno;
             std::fprintf(stderr, "prz-convert: <stdout>: %s\n", fileFailure(writeError, true).c_str());
         }
     };
     for (const std::string& archive : archives) {
         const bool stdinArchive = archive == "-";
         const std::string name = stdinArchive ? "<stdin>" : archive;
-        OpenFile file;
-        file.fd = stdinArchive ? 0 : open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd < 0) {
+        OpenFile in;
+        in.fd = stdinArchive ? 0 : open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in.fd < 0) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", name.c_str(), fileFailure(errno, false).c_str());
             status = FileFailed;
             continue;
         }
         WarcReader reader;
-        reader.wanted = mayBeDocument;
+        reader.hold = documentHold;
         reader.bad = [&](uint64_t offset, const std::string& why) {
             std::fprintf(stderr, "prz-convert: %s: the record at byte %llu: %s; skipped\n", name.c_str(),
                          (unsigned long long)offset, why.c_str());
         };
         reader.record = [&](const WarcRecord& record) {
-            if (!mayBeDocument(record)) return;
             const Capture c = captureOf(record);
             if (!c.document) return;
             if (!c.fault.empty()) {
@@ -113,8 +122,9 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
                 return;
             }
             // An archive's documents are read, not written back: no round trip to tell of.
-            const Outcome o = documentToText(c.payload, {Unconvertible::Replace, false, false});
-            const std::string& text = o.parts[0];
+            std::string text;
+            const Outcome o =
+                documentToText(stringSource(c.payload), {Unconvertible::Replace, false, false}, stringSink(text));
             if (jsonl) {
                 std::string reports;
                 for (const std::string& m : o.messages) reports += (reports.empty() ? "" : ", ") + json(m);
@@ -129,7 +139,7 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
                 "\r\n\r\n";
             put(gzipMember(head + text + "\r\n\r\n"));
         };
-        if (!readWarc(file.fd, reader)) {
+        if (!readWarc(in.fd, reader)) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", name.c_str(), fileFailure(errno, false).c_str());
             status = FileFailed;
         }
@@ -137,7 +147,7 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
     if (writeError) return FileFailed;
     if (!toStdout) {
         WriteFailure failure;
-        if (!writeFiles({{output, written}}, failure)) {
+        if (!file->commit(failure)) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", failure.path.c_str(),
                          fileFailure(failure.error, true).c_str());
             return FileFailed;

@@ -13,10 +13,12 @@ namespace {
 
 mode_t fileMode = 0644;  // new files: 0666 less the umask
 
-bool writeAll(int fd, const std::string& data)
+}  // namespace
+
+bool writeAll(int fd, const char* data, size_t size)
 {
-    for (size_t at = 0; at < data.size();) {
-        const ssize_t wrote = ::write(fd, data.data() + at, data.size() - at);
+    for (size_t at = 0; at < size;) {
+        const ssize_t wrote = ::write(fd, data + at, size - at);
         if (wrote < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -25,8 +27,6 @@ bool writeAll(int fd, const std::string& data)
     }
     return true;
 }
-
-}  // namespace
 
 StandardStreams guardStandardStreams()
 {
@@ -81,78 +81,185 @@ Source fileSource(int fd)
     };
 }
 
-bool readWhole(const std::string& path, std::string& data, int& error)
+namespace {
+
+constexpr size_t FileHeld = 1 << 16;    // bytes held before they go to a file
+constexpr size_t OutputHeld = 1 << 20;  // standard output's, before they go to an unnamed temporary file
+
+// OUT-1.prz, OUT-2.prz, ... for --split's parts.
+std::string partName(const std::string& path, size_t number)
 {
-    OpenFile file;
-    file.fd = path.empty() ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) {
-        error = errno;
-        return false;
-    }
-    const Source source = fileSource(file.fd);
-    unsigned char buffer[1 << 16];
-    for (;;) {
-        const long got = source(buffer, sizeof buffer);
-        if (got < 0) {
-            error = errno;
-            return false;
-        }
-        if (got == 0) return true;
-        data.append(reinterpret_cast<const char*>(buffer), size_t(got));
-    }
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t at =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1 ? path.size() : dot;
+    return path.substr(0, at) + "-" + std::to_string(number) + path.substr(at);
 }
 
-bool writeFiles(const std::vector<std::pair<std::string, std::string>>& files, WriteFailure& failure)
-{
-    std::vector<std::string> temporary;
-    auto removeAll = [&] {
-        for (const std::string& t : temporary) unlink(t.c_str());
-    };
-    for (const auto& [path, data] : files) {
+}  // namespace
+
+// One file of an output: its bytes held until there are enough to write,
+// then written to its temporary file, made when the first are.
+struct Output::Part {
+    const std::string& beside;  // the output's path, whose folder takes the temporary file; "" standard output
+    std::string temporary;      // its name, once made (standard output's has none)
+    int fd = -1;
+    std::string held;
+    int error = 0;  // the first failure
+    bool finished = false;
+
+    explicit Part(const std::string& path) : beside(path) {}
+    ~Part() { remove(); }
+
+    void write(const char* bytes, size_t size)
+    {
+        if (error) return;
+        held.append(bytes, size);
+        if (held.size() >= (beside.empty() ? OutputHeld : FileHeld)) flush();
+    }
+
+    bool flush()
+    {
+        if (!error && fd < 0) make();
+        if (!error && !writeAll(fd, held.data(), held.size())) error = errno;
+        held.clear();
+        return !error;
+    }
+
+    void make()
+    {
+        std::string name;
+        if (beside.empty()) {
+            const char* folder = std::getenv("TMPDIR");
+            name = std::string(folder && *folder ? folder : "/tmp") + "/prz-convert.XXXXXX";
+        } else {
+            name = beside;
+            const size_t slash = name.rfind('/');
+            name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+            name += ".XXXXXX";
+        }
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+        } else if (beside.empty()) {
+            unlink(name.c_str());
+        } else {
+            temporary = name;
+        }
+    }
+
+    // Its bytes all in its temporary file, which is closed, with the mode
+    // of the file at path (or a new file's).
+    bool finish(const std::string& path)
+    {
+        if (finished) return !error;
+        finished = true;
         struct stat st;
         mode_t mode = fileMode;
-        if (stat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                failure = {path, EISDIR};
-                removeAll();
-                return false;
-            }
+        if (!error && stat(path.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) error = EISDIR;
             mode = st.st_mode & 07777;
         }
-        std::string name = path;
-        const size_t slash = name.rfind('/');
-        name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-        name += ".XXXXXX";
-        const int fd = mkostemp(name.data(), O_CLOEXEC);
+        const bool flushed = flush();
+        std::string().swap(held);  // a part written out holds nothing
+        if (!flushed) return false;
+        if (fchmod(fd, mode) != 0) error = errno;
+        if (close(fd) != 0 && !error) error = errno;
+        fd = -1;
+        return !error;
+    }
+
+    // Standard output's bytes, to it.
+    bool send()
+    {
+        if (error) return false;
         if (fd < 0) {
-            failure = {path, errno};
-            removeAll();
-            return false;
+            if (!writeAll(1, held.data(), held.size())) error = errno;
+            return !error;
         }
-        temporary.push_back(name);
-        const bool wrote = fchmod(fd, mode) == 0 && writeAll(fd, data);
-        const int error = errno;
-        if (close(fd) != 0 || !wrote) {
-            failure = {path, wrote ? errno : error};
-            removeAll();
-            return false;
+        if (!flush() || lseek(fd, 0, SEEK_SET) != 0) return false;
+        char buffer[1 << 16];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 || !writeAll(1, buffer, size_t(got))) {
+                error = errno;
+                return false;
+            }
         }
+        return true;
     }
-    for (size_t k = 0; k < files.size(); ++k) {
-        if (rename(temporary[k].c_str(), files[k].first.c_str()) != 0) {
-            failure = {files[k].first, errno};
-            for (size_t r = k; r < files.size(); ++r) unlink(temporary[r].c_str());
-            return false;
-        }
+
+    void remove()
+    {
+        if (fd >= 0) close(fd);
+        if (!temporary.empty()) unlink(temporary.c_str());
+        fd = -1;
+        temporary.clear();
     }
-    return true;
+};
+
+Output::Output(const std::string& path) : path_(path == "-" ? "" : path)
+{
+    parts_.push_back(std::make_unique<Part>(path_));
 }
 
-bool writeStandardOutput(const std::string& data, int& error)
+Output::~Output() = default;
+
+Sink Output::sink()
 {
-    if (writeAll(1, data)) return true;
-    error = errno;
-    return false;
+    return {[this](const char* bytes, size_t size) { write(bytes, size); }, [this] { endPart(); }};
+}
+
+void Output::write(const char* bytes, size_t size)
+{
+    // Standard output takes one document: what follows a first part is refused, and not held.
+    if (path_.empty() && parts_.size() > 1) return;
+    parts_.back()->write(bytes, size);
+}
+
+void Output::endPart()
+{
+    if (path_.empty()) {
+        if (parts_.size() == 1) parts_.push_back(std::make_unique<Part>(path_));
+        return;
+    }
+    // A part that ends is one of several: it is written out, under its number.
+    parts_.back()->finish(partName(path_, parts_.size()));
+    parts_.push_back(std::make_unique<Part>(path_));
+}
+
+std::vector<std::string> Output::paths() const
+{
+    if (parts_.size() == 1) return {path_};
+    std::vector<std::string> paths;
+    for (size_t k = 0; k < parts_.size(); ++k) paths.push_back(partName(path_, k + 1));
+    return paths;
+}
+
+bool Output::commit(WriteFailure& failure)
+{
+    if (path_.empty()) {
+        if (parts_[0]->send()) return true;
+        failure = {path_, parts_[0]->error};
+        return false;
+    }
+    const std::vector<std::string> places = paths();
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        if (!parts_[k]->finish(places[k])) {
+            failure = {places[k], parts_[k]->error};
+            parts_.clear();  // their temporary files go
+            return false;
+        }
+    }
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        if (rename(parts_[k]->temporary.c_str(), places[k].c_str()) != 0) {
+            failure = {places[k], errno};
+            parts_.erase(parts_.begin() + long(k), parts_.end());
+            return false;
+        }
+        parts_[k]->temporary.clear();
+    }
+    return true;
 }
 
 bool sameFile(const std::string& a, const std::string& b)

@@ -335,16 +335,6 @@ void tell(JobResult& r, const std::string& name, const std::string& message)
     r.told += "prz-convert: " + name + ": " + message + "\n";
 }
 
-// OUT-1.prz, OUT-2.prz, ... for --split's parts.
-std::string partName(const std::string& path, size_t number)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const size_t at =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1 ? path.size() : dot;
-    return path.substr(0, at) + "-" + std::to_string(number) + path.substr(at);
-}
-
 JobResult convertOne(const Job& job, const Arguments& a)
 {
     JobResult r;
@@ -363,65 +353,46 @@ JobResult convertOne(const Job& job, const Arguments& a)
         return r;
     }
 
-    Outcome outcome;
-    if (a.toUtf8) {
-        std::string data;
-        int error = 0;
-        if (!readWhole(fromStdin ? "" : job.input, data, error)) {
-            tell(r, name, fileFailure(error, false));
-            r.status = FileFailed;
-            return r;
-        }
-        outcome = documentToText(data, {a.mode, a.utf16Out});
-    } else {
-        OpenFile file;
-        file.fd = fromStdin ? 0 : open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd < 0) {
-            tell(r, name, fileFailure(errno, false));
-            r.status = FileFailed;
-            return r;
-        }
-        outcome = textToDocument(fileSource(file.fd), a.text);
-        if (outcome.status == FileFailed) {
-            tell(r, name, fileFailure(outcome.readError, false));
-            r.status = FileFailed;
-            return r;
-        }
+    OpenFile file;
+    file.fd = fromStdin ? 0 : open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) {
+        tell(r, name, fileFailure(errno, false));
+        r.status = FileFailed;
+        return r;
+    }
+    Output output(toStdout ? "" : job.output);
+    const Outcome outcome = a.toUtf8 ? documentToText(fileSource(file.fd), {a.mode, a.utf16Out}, output.sink())
+                                     : textToDocument(fileSource(file.fd), a.text, output.sink());
+    if (outcome.status == FileFailed) {
+        tell(r, name, fileFailure(outcome.readError, false));
+        r.status = FileFailed;
+        return r;
     }
     for (const std::string& m : outcome.messages) tell(r, name, m);
     if (outcome.status != Done) {
         r.status = outcome.status;
         return r;
     }
-    if (toStdout) {
-        if (outcome.parts.size() > 1) {
-            tell(r, name, "refused: --split writes files; name the file to write (OUT or -o)");
-            r.status = Usage;
-            return r;
-        }
-        int error = 0;
-        if (streams.outputClosed) {
-            tell(r, outName, "cannot write: closed");
-            r.status = FileFailed;
-        } else if (!writeStandardOutput(outcome.parts[0], error)) {
-            tell(r, outName, fileFailure(error, true));
-            r.status = FileFailed;
-        }
+    if (toStdout && outcome.parts > 1) {
+        tell(r, name, "refused: --split writes files; name the file to write (OUT or -o)");
+        r.status = Usage;
         return r;
     }
-    std::vector<std::pair<std::string, std::string>> files;
-    for (size_t k = 0; k < outcome.parts.size(); ++k) {
-        const std::string path = outcome.parts.size() > 1 ? partName(job.output, k + 1) : job.output;
-        if (!fromStdin && sameFile(job.input, path)) {
+    if (toStdout && streams.outputClosed) {
+        tell(r, outName, "cannot write: closed");
+        r.status = FileFailed;
+        return r;
+    }
+    for (const std::string& path : output.paths()) {
+        if (!toStdout && !fromStdin && sameFile(job.input, path)) {
             tell(r, name, "refused: " + path + " is the input itself; name another file to write");
             r.status = Usage;
             return r;
         }
-        files.emplace_back(path, std::move(outcome.parts[k]));
     }
     WriteFailure failure;
-    if (!writeFiles(files, failure)) {
-        tell(r, failure.path, fileFailure(failure.error, true));
+    if (!output.commit(failure)) {
+        tell(r, nameOf(failure.path, true), fileFailure(failure.error, true));
         r.status = FileFailed;
     }
     return r;
