@@ -304,6 +304,7 @@ private:
         line_.clear();
         headerBytes_ = 0;
         started_ = false;
+        candidate_ = Nowhere;
         state_ = Head;
     }
 
@@ -341,7 +342,6 @@ private:
         trailer_ = 0;
         last_ = '\n';
         watching_ = RecordStart();
-        candidate_ = Nowhere;
     }
 
     // How much of the block to hold, asked of the reader.
@@ -377,10 +377,9 @@ private:
     {
         reader_.bad(record_.offset, why);
         record_ = WarcRecord();
-        if (candidate_ != Nowhere)
-            rewindTo_ = candidate_;
-        else
-            lose(last_ == '\n');
+        rewindTo_ = candidate_;
+        candidate_ = Nowhere;
+        if (rewindTo_ == Nowhere) lose(last_ == '\n');
     }
 
     // A record that went wrong in its headers (lineStart: at a line's end).
