@@ -77,8 +77,10 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
         std::fprintf(stderr, "prz-convert: <stdout>: cannot write: closed\n");
         return FileFailed;
     }
+    struct stat found;
+    const bool exists = !toStdout && stat(output.c_str(), &found) == 0;
     for (const std::string& archive : archives) {
-        if (!toStdout && archive != "-" && sameFile(archive, output)) {
+        if (exists && archive != "-" && isFile(archive, found)) {
             std::fprintf(stderr, "prz-convert: %s: refused: %s is the input itself; name another file to write\n",
                          archive.c_str(), output.c_str());
             return Usage;
@@ -88,7 +90,7 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
     int writeError = 0;
     // Standard output takes what is converted as it comes; a file is whole or not at all.
     std::optional<Output> file;
-    if (!toStdout) file.emplace(output);
+    if (!toStdout) file.emplace(output, exists ? &found : nullptr);
     auto put = [&](const std::string& bytes) {
         if (!toStdout) {
             file->sink().write(bytes.data(), bytes.size());

@@ -1,17 +1,20 @@
 #include "convert/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace prz::convert {
 namespace {
 
-mode_t fileMode = 0644;  // new files: 0666 less the umask
+mode_t creationMask = 022;  // the umask
+mode_t fileMode = 0644;     // new files: 0666 less the umask
 
 }  // namespace
 
@@ -42,9 +45,9 @@ StandardStreams guardStandardStreams()
         if (fd == 1) closed.outputClosed = true;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    const mode_t mask = umask(0);
-    umask(mask);
-    fileMode = 0666 & ~mask;
+    creationMask = umask(0);
+    umask(creationMask);
+    fileMode = 0666 & ~creationMask;
     return closed;
 }
 
@@ -86,6 +89,25 @@ namespace {
 constexpr size_t FileHeld = 1 << 16;    // bytes held before they go to a file
 constexpr size_t OutputHeld = 1 << 20;  // standard output's, before they go to an unnamed temporary file
 
+// A name for a temporary file beside path, in its folder: ".NAME." and
+// letters drawn afresh each time.
+std::string temporaryName(const std::string& path)
+{
+    static std::atomic<uint64_t> drawn{0};
+    static const uint64_t seed = (uint64_t(std::random_device()()) << 32) ^ uint64_t(getpid());
+    uint64_t x = seed + 0x9E3779B97F4A7C15u * ++drawn;  // splitmix64
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = path;
+    const size_t slash = name.rfind('/');
+    name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+    name += '.';
+    for (int k = 0; k < 8; ++k, x /= 62) name += letters[x % 62];
+    return name;
+}
+
 // OUT-1.prz, OUT-2.prz, ... for --split's parts.
 std::string partName(const std::string& path, size_t number)
 {
@@ -104,12 +126,25 @@ struct Output::Part {
     const std::string& beside;  // the output's path, whose folder takes the temporary file; "" standard output
     std::string temporary;      // its name, once made (standard output's has none)
     int fd = -1;
+    mode_t madeMode = 0;  // the temporary file's
     std::string held;
     int error = 0;  // the first failure
     bool finished = false;
+    // What was found at its place: a folder, or a file whose mode it keeps.
+    std::string place;
+    bool folder = false;
+    mode_t mode = fileMode;
 
     explicit Part(const std::string& path) : beside(path) {}
     ~Part() { remove(); }
+
+    // found: what stat() found at path, or null for nothing.
+    void look(const std::string& path, const struct stat* found)
+    {
+        place = path;
+        folder = found && S_ISDIR(found->st_mode);
+        mode = found && !folder ? found->st_mode & 07777 : fileMode;
+    }
 
     void write(const char* bytes, size_t size)
     {
@@ -128,24 +163,28 @@ struct Output::Part {
 
     void make()
     {
-        std::string name;
         if (beside.empty()) {
-            const char* folder = std::getenv("TMPDIR");
-            name = std::string(folder && *folder ? folder : "/tmp") + "/prz-convert.XXXXXX";
-        } else {
-            name = beside;
-            const size_t slash = name.rfind('/');
-            name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-            name += ".XXXXXX";
+            const char* temporaryFolder = std::getenv("TMPDIR");
+            std::string name =
+                std::string(temporaryFolder && *temporaryFolder ? temporaryFolder : "/tmp") + "/prz-convert.XXXXXX";
+            fd = mkostemp(name.data(), O_CLOEXEC);
+            if (fd < 0) error = errno;
+            if (fd >= 0) unlink(name.c_str());
+            return;
         }
-        fd = mkostemp(name.data(), O_CLOEXEC);
+        // Made with no more access than the file it replaces (the umask
+        // takes its share), so that nothing more is to be set in most cases.
+        const mode_t asked = mode & 0777;
+        for (int tries = 0; tries < 100; ++tries) {
+            temporary = temporaryName(beside);
+            fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, asked);
+            if (fd >= 0 || errno != EEXIST) break;
+        }
         if (fd < 0) {
             error = errno;
-        } else if (beside.empty()) {
-            unlink(name.c_str());
-        } else {
-            temporary = name;
+            temporary.clear();
         }
+        madeMode = asked & ~creationMask;
     }
 
     // Its bytes all in its temporary file, which is closed, with the mode
@@ -154,16 +193,15 @@ struct Output::Part {
     {
         if (finished) return !error;
         finished = true;
-        struct stat st;
-        mode_t mode = fileMode;
-        if (!error && stat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) error = EISDIR;
-            mode = st.st_mode & 07777;
+        if (place != path) {
+            struct stat st;
+            look(path, stat(path.c_str(), &st) == 0 ? &st : nullptr);
         }
+        if (folder && !error) error = EISDIR;
         const bool flushed = flush();
         std::string().swap(held);  // a part written out holds nothing
         if (!flushed) return false;
-        if (fchmod(fd, mode) != 0) error = errno;
+        if (madeMode != mode && fchmod(fd, mode) != 0) error = errno;
         if (close(fd) != 0 && !error) error = errno;
         fd = -1;
         return !error;
@@ -198,9 +236,10 @@ struct Output::Part {
     }
 };
 
-Output::Output(const std::string& path) : path_(path == "-" ? "" : path)
+Output::Output(const std::string& path, const struct stat* found) : path_(path == "-" ? "" : path)
 {
     parts_.push_back(std::make_unique<Part>(path_));
+    parts_[0]->look(path_, found);
 }
 
 Output::~Output() = default;
@@ -262,10 +301,10 @@ bool Output::commit(WriteFailure& failure)
     return true;
 }
 
-bool sameFile(const std::string& a, const std::string& b)
+bool isFile(const std::string& path, const struct stat& found)
 {
-    struct stat x, y;
-    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_dev == found.st_dev && st.st_ino == found.st_ino;
 }
 
 bool isFolder(const std::string& path)

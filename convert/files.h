@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace prz::convert {
@@ -49,7 +50,8 @@ struct WriteFailure {
 // megabyte in an unnamed temporary file.
 class Output {
 public:
-    explicit Output(const std::string& path);
+    // found: what stat() found at path (the file it replaces), or null for nothing.
+    Output(const std::string& path, const struct stat* found);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -68,8 +70,8 @@ private:
     std::vector<std::unique_ptr<Part>> parts_;
 };
 
-// Whether two paths name one file (both existing).
-bool sameFile(const std::string& a, const std::string& b);
+// Whether path names the file that stat() found.
+bool isFile(const std::string& path, const struct stat& found);
 bool isFolder(const std::string& path);
 
 }  // namespace prz::convert
