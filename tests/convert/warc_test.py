@@ -136,6 +136,15 @@ class WarcTest(unittest.TestCase):
         self.assertEqual(from_pipe.stdout, from_file.stdout)
         self.assertEqual(from_pipe.stderr.decode(), from_file.stderr.decode().replace(str(path), "<stdin>"))
 
+    def test_refuses_to_write_onto_an_archive_it_reads(self):
+        path = self.folder / "good.warc.gz"
+        data = fixtures.archive(path, [r for r, _ in fixtures.SAMPLE_RECORDS])
+        result = self.run_warc(path, "-o", path)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode(), f"prz-convert: {path}: refused: {path} is the input itself; "
+                                                 "name another file to write\n")
+        self.assertEqual(path.read_bytes(), data)
+
 
 if __name__ == "__main__":
     unittest.main()
