@@ -16,25 +16,32 @@ namespace {
 
 std::string json(const std::string& text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\', out += char(c);
-        else if (c == '\n')
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    size_t plain = 0;  // where the bytes that need no escape begin
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
+        out.append(text, plain, k - plain);
+        plain = k + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
             out += "\\n";
-        else if (c == '\r')
+        } else if (c == '\r') {
             out += "\\r";
-        else if (c == '\t')
+        } else if (c == '\t') {
             out += "\\t";
-        else if (c < 0x20 || c == 0x7F) {
+        } else {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
-        } else {
-            out += char(c);
         }
     }
-    return out + "\"";
+    out.append(text, plain, std::string::npos);
+    return out + '"';
 }
 
 // A record ID of our own for the conversion of a record, the same every run:

@@ -440,24 +440,25 @@ private:
 
 void appendText(std::string& out, const char32_t* text, size_t length, bool utf16)
 {
-    unsigned char bytes[4];
+    const size_t start = out.size();
+    out.resize(start + 4 * length);  // the most either encoding takes
+    auto* at = reinterpret_cast<unsigned char*>(out.data() + start);
+    auto unit = [&](char32_t u) {
+        *at++ = static_cast<unsigned char>(u & 0xFF);
+        *at++ = static_cast<unsigned char>(u >> 8);
+    };
     for (size_t k = 0; k < length; ++k) {
         const char32_t c = text[k];
         if (!utf16) {
-            out.append(reinterpret_cast<const char*>(bytes), writeUtf8(c, bytes));
-            continue;
-        }
-        auto unit = [&](char32_t u) {
-            out += char(u & 0xFF);
-            out += char(u >> 8);
-        };
-        if (c < 0x10000) {
+            at += writeUtf8(c, at);
+        } else if (c < 0x10000) {
             unit(c);
         } else {
             unit(0xD800 + ((c - 0x10000) >> 10));
             unit(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
     }
+    out.resize(size_t(reinterpret_cast<char*>(at) - out.data()));
 }
 
 // What a document looks like, a line at a time (a line break is ASCII: a
