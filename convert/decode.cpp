@@ -42,10 +42,11 @@ size_t beforeNul(const unsigned char* bytes, size_t size)
     return n;
 }
 
-// The text of work[0, length) by the table, numbers in order already.
+// The text of work[0, length) by the table, numbers in order already: its
+// length, and where it stops under Refuse.
 template <bool Pieces>
-void decodeBytes(const unsigned char* work, size_t length, Unconvertible mode, char32_t* text, uint32_t* pieceEnd,
-                 Decoded& result)
+size_t decodeBytes(const unsigned char* work, size_t length, Unconvertible mode, char32_t* text, uint32_t* pieceEnd,
+                   DecodeFault& fault)
 {
     // Above the guard blank (and so above the line breaks) most bytes read
     // as their table's text; the others are told by a text of 0 (a byte
@@ -53,9 +54,10 @@ void decodeBytes(const unsigned char* work, size_t length, Unconvertible mode, c
     static_assert(GuardBlank > 0x0A && GuardBlank > 0x0D);
     const unsigned char pairLead = tables::pair[0];
     size_t out = 0;
+    uint32_t line = 1, column = 0;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char b = work[i];
-        ++result.fault.column;
+        ++column;
         const char32_t c = tables::byteText[b];
         if (b > GuardBlank && b != pairLead && c) {
             text[out++] = c;
@@ -66,8 +68,8 @@ void decodeBytes(const unsigned char* work, size_t length, Unconvertible mode, c
             ++i;
         } else if (isLineBreak(b)) {
             text[out++] = U'\n';
-            ++result.fault.line;
-            result.fault.column = 0;
+            ++line;
+            column = 0;
         } else if (b == GuardBlank) {
             if (!isGuard(work, length, i)) text[out++] = c;
         } else if (c) {
@@ -75,14 +77,13 @@ void decodeBytes(const unsigned char* work, size_t length, Unconvertible mode, c
         } else if (mode == Unconvertible::Replace) {
             text[out++] = ReplacementCharacter;
         } else if (mode == Unconvertible::Refuse) {
-            result.fault.found = true;
-            result.fault.byte = b;
-            result.textLength = out;
-            return;
+            fault = {true, b, line, column};
+            return out;
         }
         if (Pieces) pieceEnd[i] = uint32_t(out);
     }
-    result.textLength = out;
+    fault = {false, 0, line, column};
+    return out;
 }
 
 }  // namespace
@@ -94,11 +95,9 @@ Decoded decodeDocument(const unsigned char* document, size_t size, Unconvertible
     std::memcpy(work, document, length);
     putNumbersInOrder(work, length);
 
-    Decoded result = {0, length, {false, 0, 1, 0}};
-    if (pieceEnd)
-        decodeBytes<true>(work, length, mode, text, pieceEnd, result);
-    else
-        decodeBytes<false>(work, length, mode, text, pieceEnd, result);
+    Decoded result = {0, length, {}};
+    result.textLength = pieceEnd ? decodeBytes<true>(work, length, mode, text, pieceEnd, result.fault)
+                                 : decodeBytes<false>(work, length, mode, text, pieceEnd, result.fault);
     return result;
 }
 
