@@ -126,7 +126,9 @@ test: build fonts wineprefix view-prefix web extension web-deps asan package
 # The native unit tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a tree of their own. Tests labelled "wine",
 # "fonts", "web", "rooms" or "package" exercise the DLL, the fonts, the web
-# viewer, the tree or what is shipped, not native code, and stay out.
+# viewer, the tree or what is shipped, not native code, and stay out; so do
+# those labelled "memory", which give the program less address space than
+# the sanitizers' shadow memory takes.
 ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
@@ -135,7 +137,7 @@ asan: deps
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
-	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms|package)$$'
+	@ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) --label-exclude '^(wine|fonts|web|rooms|package|memory)$$'
 
 
 # Each fuzz body under libFuzzer for FUZZ_SECONDS (clang, ASan, UBSan, the
@@ -190,7 +192,8 @@ stage: build fonts web
 # of their own. First callgrind counts instructions and branch mispredictions
 # of every pass (repeatable, unlike times on a busy machine), then the timed
 # run ends with the table of figures and ratios. Then the converter: decode
-# and encode against iconv and the Python converter it replaced, a batch of
+# and encode against iconv (timed, and counted under callgrind) and the
+# Python converter it replaced, a batch of
 # 10,000 documents on every core, web archive throughput.
 BENCH := $(BUILD)/bench
 
@@ -205,7 +208,12 @@ bench:
 	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
 	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
 	@cmake --build $(BENCH) -j$(JOBS) --target prz-convert-bench prz-convert
-	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert
+	@rm -rf $(BENCH)/convert-counts && mkdir $(BENCH)/convert-counts
+	@echo "counting the converter's instructions under callgrind"
+	@valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$(BENCH)/convert-counts/callgrind.out \
+	  $(BENCH)/bench/prz-convert-bench --counts 2>$(BENCH)/convert-counts/callgrind.log
+	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
+	  --counts $(BENCH)/convert-counts
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median

@@ -4,7 +4,13 @@
 // UTF-8 text to Windows-1256. Prints one JSON line per figure: seconds per
 // document, the median, least and most over the samples.
 //
-//   prz-convert-bench [--inputs DIR]   DIR gets document.prz and text.txt, the bytes timed
+//   prz-convert-bench [--callgrind-dir=DIR]  times; with DIR, each figure's
+//                                            instructions per run as counted
+//   prz-convert-bench --counts               the counting run, under callgrind
+//                                            (bench/callgrind_counts.h)
+//   prz-convert-bench --inputs DIR           DIR gets document.prz and text.txt,
+//                                            the bytes timed
+#include "bench/callgrind_counts.h"
 #include "convert/conversion.h"
 #include "convert/report.h"
 #include "tests/support/benchmark_document.h"
@@ -15,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <iconv.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,10 +31,12 @@ using namespace prz::convert;
 
 constexpr int Samples = 31;
 
-// Seconds per run of job over Samples samples of enough runs each to take a few milliseconds.
-void time(const char* name, size_t bytes, const std::function<size_t()>& job)
+// Seconds per run of job over Samples samples of enough runs each to take a
+// few milliseconds; the instructions per run too where they were counted.
+void time(const prz::bench::Pass& pass, size_t bytes, const std::map<std::string, prz::bench::PassCounts>& counts)
 {
-    size_t sink = 0;
+    const auto& job = pass.run;
+    int64_t sink = 0;
     int runs = 1;
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
@@ -42,8 +51,11 @@ void time(const char* name, size_t bytes, const std::function<size_t()>& job)
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs);
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("{\"name\": \"%s\", \"bytes\": %zu, \"median\": %.9f, \"min\": %.9f, \"max\": %.9f, \"check\": %zu}\n",
-                name, bytes, seconds[Samples / 2], seconds.front(), seconds.back(), sink % 7);
+    const auto counted = counts.find(pass.name);
+    std::printf("{\"name\": \"%s\", \"bytes\": %zu, \"median\": %.9f, \"min\": %.9f, \"max\": %.9f, "
+                "\"instructions\": %.0f, \"check\": %lld}\n",
+                pass.name, bytes, seconds[Samples / 2], seconds.front(), seconds.back(),
+                counted == counts.end() ? 0.0 : counted->second.total.instructions, (long long)(sink % 7));
 }
 
 // The document's text as prz-convert --to-utf8 writes it.
@@ -75,28 +87,24 @@ int main(int argc, char** argv)
     std::vector<unsigned char> work(document.size());
     std::vector<char32_t> characters(document.size() + 1);
     std::vector<unsigned char> out(4 * document.size());
-    time("decode", document.size(), [&] {
+    const auto decodeRun = [&]() -> int64_t {
         const auto* bytes = reinterpret_cast<const unsigned char*>(document.data());
         const Decoded d =
             decodeDocument(bytes, document.size(), Unconvertible::Replace, work.data(), characters.data(), nullptr);
-        size_t size = 0;
+        int64_t size = 0;
         for (size_t k = 0; k < d.textLength; ++k) size += writeUtf8(characters[k], out.data() + size);
         return size;
-    });
+    };
 
     // Encoding as prz-convert does it: read as it comes, every change reported.
-    time("encode", text.size(), [&] {
-        size_t at = 0;
-        const Source source = [&](unsigned char* bytes, size_t size) -> long {
-            const size_t n = std::min(size, text.size() - at);
-            std::memcpy(bytes, text.data() + at, n);
-            at += n;
-            return long(n);
-        };
+    std::string written;
+    const auto encodeRun = [&]() -> int64_t {
         TextOptions options;
         options.allowLong = true;
-        return textToDocument(source, options).parts[0].size();
-    });
+        written.clear();
+        textToDocument(stringSource(text), options, stringSink(written));
+        return int64_t(written.size());
+    };
 
     // The floor: the same text to Windows-1256, which lacks Persian yeh,
     // Persian digits and hamza above; they are given as Arabic letters of the
@@ -112,14 +120,27 @@ int main(int argc, char** argv)
     iconv_t cd = iconv_open("WINDOWS-1256", "UTF-8");
     if (cd == iconv_t(-1)) return 1;
     std::string target(cp1256Text.size(), '\0');
-    time("iconv", cp1256Text.size(), [&] {
+    const auto floorRun = [&]() -> int64_t {
         char* in = cp1256Text.data();
         char* to = target.data();
         size_t inLeft = cp1256Text.size(), outLeft = target.size();
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd, &in, &inLeft, &to, &outLeft) == size_t(-1)) std::abort();
-        return target.size() - outLeft;
-    });
+        return int64_t(target.size() - outLeft);
+    };
+
+    const prz::bench::Pass decode = {"decode", decodeRun}, encode = {"encode", encodeRun}, floor = {"iconv", floorRun};
+    if (argc == 2 && std::strcmp(argv[1], "--counts") == 0) {
+        prz::bench::countUnderCallgrind({decode, encode, floor});
+    } else {
+        const std::map<std::string, prz::bench::PassCounts> counts =
+            argc == 2 && std::strncmp(argv[1], "--callgrind-dir=", 16) == 0
+                ? prz::bench::readCallgrindDumps(argv[1] + 16)
+                : std::map<std::string, prz::bench::PassCounts>{};
+        time(decode, document.size(), counts);
+        time(encode, text.size(), counts);
+        time(floor, cp1256Text.size(), counts);
+    }
     iconv_close(cd);
     return 0;
 }

@@ -6,7 +6,12 @@ and against the Python converter the C++ one replaced (run here from the
 commit that last had it); a batch of 10,000 documents through one process on
 every core; web archive throughput. Medians with the least and the most.
 
-    convert_bench.py --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT
+    convert_bench.py --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT [--counts DIR]
+
+DIR holds prz-convert-bench's callgrind dumps (`--counts` under callgrind):
+then each figure's instructions per run stand beside its time, and the
+ratios against iconv in instructions beside those in time, which a busy
+machine leaves unsteady.
 """
 
 import argparse
@@ -112,13 +117,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bench", required=True)
     parser.add_argument("--convert", required=True)
+    parser.add_argument("--counts", help="the folder of prz-convert-bench's callgrind dumps")
     args = parser.parse_args()
     folder = Path(tempfile.mkdtemp())
     try:
         subprocess.run([args.bench, "--inputs", folder], check=True)
         document, text = (folder / "document.prz").read_bytes(), (folder / "text.txt").read_bytes()
         print("timing decode, encode and iconv in one process")
-        native = [json.loads(line) for line in subprocess.run([args.bench], check=True, capture_output=True,
+        timing = [args.bench] + ([f"--callgrind-dir={args.counts}"] if args.counts else [])
+        native = [json.loads(line) for line in subprocess.run(timing, check=True, capture_output=True,
                                                               text=True).stdout.splitlines()]
         figures = {f["name"]: dict(f, unit="document") for f in native}
         print("timing the Python converter")
@@ -134,15 +141,18 @@ def main():
 
     print(f"\n{len(document)} document bytes, {len(text)} bytes of its UTF-8 text; "
           "medians (least, most) of each figure's samples")
-    print(f"{'figure':<20} {'median':>12} {'least':>12} {'most':>12} {'MB/s':>9}")
+    print(f"{'figure':<20} {'median':>12} {'least':>12} {'most':>12} {'MB/s':>9} {'instructions':>13}")
     for f in figures.values():
+        counted = f"{f['instructions']:13,.0f}" if f.get("instructions") else ""
         print(f"{f['name']:<20} {f['median'] * 1e3:9.3f} ms {f['min'] * 1e3:9.3f} ms {f['max'] * 1e3:9.3f} ms "
-              f"{f['bytes'] / f['median'] / 1e6:9.1f}")
+              f"{f['bytes'] / f['median'] / 1e6:9.1f} {counted}")
     iconv = figures["iconv"]["median"]
     verdict = lambda met: "met" if met else "MISSED"  # noqa: E731
     for name in ("decode", "encode"):
         ours = figures[name]["median"]
         line = f"{name}: {ours / iconv:.2f}x iconv's time (target at most {TIMES_ICONV}x: {verdict(ours <= TIMES_ICONV * iconv)})"
+        if figures[name].get("instructions") and figures["iconv"].get("instructions"):
+            line += f", {figures[name]['instructions'] / figures['iconv']['instructions']:.2f}x its instructions"
         if f"Python {name}" in figures:
             times = figures[f"Python {name}"]["median"] / ours
             line += f"; {times:.0f}x faster than the Python converter (target {TIMES_PYTHON}x: {verdict(times >= TIMES_PYTHON)})"

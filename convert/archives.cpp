@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -15,25 +16,32 @@ namespace {
 
 std::string json(const std::string& text)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\', out += char(c);
-        else if (c == '\n')
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    size_t plain = 0;  // where the bytes that need no escape begin
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F) continue;
+        out.append(text, plain, k - plain);
+        plain = k + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
             out += "\\n";
-        else if (c == '\r')
+        } else if (c == '\r') {
             out += "\\r";
-        else if (c == '\t')
+        } else if (c == '\t') {
             out += "\\t";
-        else if (c < 0x20 || c == 0x7F) {
+        } else {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
-        } else {
-            out += char(c);
         }
     }
-    return out + "\"";
+    out.append(text, plain, std::string::npos);
+    return out + '"';
 }
 
 // A record ID of our own for the conversion of a record, the same every run:
@@ -76,35 +84,45 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
         std::fprintf(stderr, "prz-convert: <stdout>: cannot write: closed\n");
         return FileFailed;
     }
+    struct stat found;
+    const bool exists = !toStdout && stat(output.c_str(), &found) == 0;
+    for (const std::string& archive : archives) {
+        if (exists && archive != "-" && isFile(archive, found)) {
+            std::fprintf(stderr, "prz-convert: %s: refused: %s is the input itself; name another file to write\n",
+                         archive.c_str(), output.c_str());
+            return Usage;
+        }
+    }
     int status = Done;
-    std::string written;
     int writeError = 0;
     // Standard output takes what is converted as it comes; a file is whole or not at all.
+    std::optional<Output> file;
+    if (!toStdout) file.emplace(output, exists ? &found : nullptr);
     auto put = [&](const std::string& bytes) {
         if (!toStdout) {
-            written += bytes;
-        } else if (!writeError && !writeStandardOutput(bytes, writeError)) {
+            file->sink().write(bytes.data(), bytes.size());
+        } else if (!writeError && !writeAll(1, bytes.data(), bytes.size())) {
+            writeError = errno;
             std::fprintf(stderr, "prz-convert: <stdout>: %s\n", fileFailure(writeError, true).c_str());
         }
     };
     for (const std::string& archive : archives) {
         const bool stdinArchive = archive == "-";
         const std::string name = stdinArchive ? "<stdin>" : archive;
-        OpenFile file;
-        file.fd = stdinArchive ? 0 : open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd < 0) {
+        OpenFile in;
+        in.fd = stdinArchive ? 0 : open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in.fd < 0) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", name.c_str(), fileFailure(errno, false).c_str());
             status = FileFailed;
             continue;
         }
         WarcReader reader;
-        reader.wanted = mayBeDocument;
+        reader.hold = documentHold;
         reader.bad = [&](uint64_t offset, const std::string& why) {
             std::fprintf(stderr, "prz-convert: %s: the record at byte %llu: %s; skipped\n", name.c_str(),
                          (unsigned long long)offset, why.c_str());
         };
         reader.record = [&](const WarcRecord& record) {
-            if (!mayBeDocument(record)) return;
             const Capture c = captureOf(record);
             if (!c.document) return;
             if (!c.fault.empty()) {
@@ -113,8 +131,9 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
                 return;
             }
             // An archive's documents are read, not written back: no round trip to tell of.
-            const Outcome o = documentToText(c.payload, {Unconvertible::Replace, false, false});
-            const std::string& text = o.parts[0];
+            std::string text;
+            const Outcome o =
+                documentToText(stringSource(c.payload), {Unconvertible::Replace, false, false}, stringSink(text));
             if (jsonl) {
                 std::string reports;
                 for (const std::string& m : o.messages) reports += (reports.empty() ? "" : ", ") + json(m);
@@ -129,7 +148,7 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
                 "\r\n\r\n";
             put(gzipMember(head + text + "\r\n\r\n"));
         };
-        if (!readWarc(file.fd, reader)) {
+        if (!readWarc(in.fd, reader)) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", name.c_str(), fileFailure(errno, false).c_str());
             status = FileFailed;
         }
@@ -137,7 +156,7 @@ int convertArchives(const std::vector<std::string>& archives, const std::string&
     if (writeError) return FileFailed;
     if (!toStdout) {
         WriteFailure failure;
-        if (!writeFiles({{output, written}}, failure)) {
+        if (!file->commit(failure)) {
             std::fprintf(stderr, "prz-convert: %s: %s\n", failure.path.c_str(),
                          fileFailure(failure.error, true).c_str());
             return FileFailed;

@@ -3,6 +3,8 @@
 #include "convert/number_order.h"
 #include "convert/report.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 
@@ -21,18 +23,38 @@ class TextReader {
 public:
     TextReader(const Source& source, const TextOptions& options) : source_(source), options_(options) {}
 
+    // The next characters, at most max of them: their count, 0 at the end
+    // or at bytes that are no text of the encoding (failed() says which).
+    size_t read(char32_t* out, size_t max)
+    {
+        // The common case first: UTF-8 characters with the bytes of the next ones at hand.
+        size_t n = 0;
+        if (!first_ && options_.encoding == TextEncoding::Utf8) {
+            const unsigned char* bytes = buffer_;
+            const size_t end = end_;
+            size_t at = start_;
+            while (n < max && end - at >= 4) {
+                const Utf8Read read = readUtf8(bytes, end, at);
+                if (!read.length) break;  // next() finds it
+                out[n++] = read.character;
+                at += read.length;
+            }
+            advance(at - start_);
+        }
+        if (n == 0 && next(out[0])) n = 1;
+        return n;
+    }
+
+    bool failed() const { return failed_; }
+    int readError() const { return readError_; }
+    size_t faultOffset() const { return offset_; }
+    bool startsAsUtf16() const { return startsAsUtf16_; }
+
+private:
     // The next character: true, or false at the end or at bytes that are no
-    // text of the encoding (fault() says which).
+    // text of the encoding.
     bool next(char32_t& c)
     {
-        // The common case first: a UTF-8 character with the bytes of the next ones at hand.
-        if (!first_ && options_.encoding == TextEncoding::Utf8 && end_ - start_ >= 4) {
-            const Utf8Read read = readUtf8(buffer_, end_, start_);
-            if (!read.length) return fail();
-            c = read.character;
-            advance(read.length);
-            return true;
-        }
         if (!fill(4)) return false;
         if (first_) {
             first_ = false;
@@ -73,12 +95,6 @@ public:
         }
     }
 
-    bool failed() const { return failed_; }
-    int readError() const { return readError_; }
-    size_t faultOffset() const { return offset_; }
-    bool startsAsUtf16() const { return startsAsUtf16_; }
-
-private:
     char32_t unit16(const unsigned char* at) const
     {
         return options_.encoding == TextEncoding::Utf16LittleEndian ? char32_t(at[0] | (at[1] << 8))
@@ -155,6 +171,7 @@ const char* encodingName(const TextOptions& options)
 // warnings of those longer than it shows.
 void warnLongWords(const unsigned char* line, size_t size, size_t lineNumber, std::vector<std::string>& out)
 {
+    if (size <= MaxWord) return;  // no word is longer than its line
     constexpr unsigned char Separator = 0xA0;
     size_t word = 0;
     auto end = [&] {
@@ -171,15 +188,86 @@ void warnLongWords(const unsigned char* line, size_t size, size_t lineNumber, st
     end();
 }
 
+// Where a document of more than MaxDocument bytes is cut at a word boundary
+// of the plug-in's: after the last line end within the limit, else at the
+// last separator (which goes), else at the last change of script.
+struct Cut {
+    size_t at, skip;  // the part is bytes[0, at), the next starts at at + skip
+};
+Cut cutOf(const std::string& document)
+{
+    const size_t last = MaxDocument;  // the part ends before this
+    const size_t lineEnd = document.rfind('\n', last - 1);
+    if (lineEnd != std::string::npos) return {lineEnd + 1, 0};
+    const size_t separator = document.rfind('\xA0', last);
+    if (separator != std::string::npos && separator > 0) return {separator, 1};
+    // No word boundary of the plug-in's in reach: a change of script, or the limit.
+    for (size_t k = last; k > 1; --k)
+        if (isPersianByte(static_cast<unsigned char>(document[k - 1])) !=
+            isPersianByte(static_cast<unsigned char>(document[k - 2])))
+            return {k - 1, 0};
+    return {last, 0};
+}
+
+// The document's bytes as they are made, to the sink; --split's parts cut
+// off as the document grows past the limit.
+class DocumentWriter {
+public:
+    DocumentWriter(const Sink& sink, bool split) : sink_(sink), split_(split) {}
+
+    void write(const unsigned char* bytes, size_t size)
+    {
+        size_ += size;
+        if (!split_) return sink_.write(reinterpret_cast<const char*>(bytes), size);
+        held_.append(reinterpret_cast<const char*>(bytes), size);
+        while (held_.size() > MaxDocument) {
+            const Cut cut = cutOf(held_);
+            sink_.write(held_.data(), cut.at);
+            sink_.endPart();
+            held_.erase(0, cut.at + cut.skip);
+            ++parts_;
+        }
+    }
+
+    void end()
+    {
+        if (!held_.empty()) sink_.write(held_.data(), held_.size());
+    }
+
+    size_t size() const { return size_; }
+    size_t parts() const { return parts_; }
+
+private:
+    const Sink& sink_;
+    const bool split_;
+    std::string held_;  // --split: what is not cut off yet
+    size_t size_ = 0, parts_ = 1;
+};
+
 }  // namespace
 
-Outcome textToDocument(const Source& source, const TextOptions& options)
+Source stringSource(const std::string& bytes)
+{
+    return [&bytes, at = size_t(0)](unsigned char* out, size_t size) mutable -> long {
+        const size_t n = std::min(size, bytes.size() - at);
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return long(n);
+    };
+}
+
+Sink stringSink(std::string& bytes)
+{
+    return {[&bytes](const char* data, size_t size) { bytes.append(data, size); }, [] {}};
+}
+
+Outcome textToDocument(const Source& source, const TextOptions& options, const Sink& sink)
 {
     Outcome outcome;
     Report report;
     std::vector<Token> tokens(1024);
     LineEncoder e = lineEncoder(options.mode, report.sink(), tokens.data(), tokens.size());
-    std::string document;
+    DocumentWriter document(sink, options.split);
     std::vector<unsigned char> line;
     std::vector<std::string> longWords;
     size_t lines = 0;
@@ -189,28 +277,32 @@ Outcome textToDocument(const Source& source, const TextOptions& options)
         const size_t size = endLine(e, lineBreak, line.data());
         if (e.refused) return;  // nothing will be written: only the reports count
         warnLongWords(line.data(), lineBreak ? size - 1 : size, ++lines, longWords);
-        document.append(reinterpret_cast<const char*>(line.data()), size);
+        document.write(line.data(), size);
     };
     const bool limited = !options.allowLong && !options.split;
 
     TextReader reader(source, options);
     bool afterReturn = false;
-    for (char32_t c; reader.next(c);) {
-        if (c == U'\r' || c == U'\n') {
-            if (!(c == U'\n' && afterReturn)) finishLine(true);
-            afterReturn = c == U'\r';
-        } else {
-            afterReturn = false;
-            if (roomNeeded(e)) {
-                tokens.resize(tokens.size() * 2);
-                e.tokens = tokens.data();
-                e.capacity = tokens.size();
+    char32_t characters[1024];
+    for (size_t n; !overLimit && (n = reader.read(characters, std::size(characters))) != 0;) {
+        for (size_t k = 0; k < n; ++k) {
+            const char32_t c = characters[k];
+            if (c == U'\r' || c == U'\n') {
+                if (!(c == U'\n' && afterReturn)) finishLine(true);
+                afterReturn = c == U'\r';
+            } else {
+                afterReturn = false;
+                if (roomNeeded(e)) {
+                    tokens.resize(tokens.size() * 2);
+                    e.tokens = tokens.data();
+                    e.capacity = tokens.size();
+                }
+                putCharacter(e, c);
             }
-            putCharacter(e, c);
-        }
-        if (limited && !e.refused && document.size() + lineBytesSoFar(e) > MaxDocument) {
-            overLimit = true;
-            break;
+            if (limited && !e.refused && document.size() + lineBytesSoFar(e) > MaxDocument) {
+                overLimit = true;
+                break;
+            }
         }
     }
     if (reader.readError()) {
@@ -230,6 +322,7 @@ Outcome textToDocument(const Source& source, const TextOptions& options)
         return outcome;
     }
     if (!overLimit) finishLine(false);
+    document.end();
 
     outcome.messages = report.messages();
     if (report.unwritable() && options.mode == Unconvertible::Refuse) {
@@ -250,69 +343,11 @@ Outcome textToDocument(const Source& source, const TextOptions& options)
         outcome.messages.push_back("refused; --allow-long writes it, --split writes it in parts");
         return outcome;
     }
-    if (options.split && document.size() > MaxDocument) {
-        outcome.parts = splitDocument(document);
+    outcome.parts = document.parts();
+    if (outcome.parts > 1)
         outcome.messages.push_back(
-            format("%llu bytes: split at word boundaries into %llu documents", document.size(), outcome.parts.size()));
-    } else {
-        outcome.parts.push_back(std::move(document));
-    }
+            format("%llu bytes: split at word boundaries into %llu documents", document.size(), outcome.parts));
     return outcome;
-}
-
-std::vector<std::string> splitDocument(const std::string& document)
-{
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (document.size() - at > MaxDocument) {
-        const size_t last = at + MaxDocument;  // the part ends before this
-        size_t cut = document.rfind('\n', last - 1);
-        size_t skip = 0;
-        if (cut == std::string::npos || cut < at) {
-            cut = document.rfind('\xA0', last);
-            skip = 1;
-            if (cut == std::string::npos || cut <= at) {
-                // No word boundary of the plug-in's in reach: a change of script, or the limit.
-                cut = last;
-                for (size_t k = last; k > at + 1; --k) {
-                    if (isPersianByte(static_cast<unsigned char>(document[k - 1])) !=
-                        isPersianByte(static_cast<unsigned char>(document[k - 2]))) {
-                        cut = k - 1;
-                        break;
-                    }
-                }
-                skip = 0;
-            }
-        } else {
-            ++cut;  // the line break ends the part
-        }
-        parts.push_back(document.substr(at, cut - at));
-        at = cut + skip;
-    }
-    parts.push_back(document.substr(at));
-    return parts;
-}
-
-std::string notADocument(const std::string& data)
-{
-    const size_t nul = data.find('\0');
-    if (nul != std::string::npos) return format("byte %llu is NUL: binary data, not a document", nul);
-    size_t controls = 0;
-    bool ascii = true;
-    for (unsigned char b : data) {
-        controls += (b >= 0x01 && b <= 0x08) || b == 0x0B || (b >= 0x0E && b <= 0x1F) || b == 0x7F;
-        ascii &= b < 0x80;
-    }
-    if (controls * 16 > data.size())
-        return format("%llu of its %llu bytes are control bytes: binary data, not a document", controls, data.size());
-    if (ascii) return "";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    for (size_t at = 0; at < data.size();) {
-        const Utf8Read read = readUtf8(bytes, data.size(), at);
-        if (!read.length) return "";
-        at += read.length;
-    }
-    return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
 }
 
 namespace {
@@ -405,67 +440,143 @@ private:
 
 void appendText(std::string& out, const char32_t* text, size_t length, bool utf16)
 {
-    unsigned char bytes[4];
+    const size_t start = out.size();
+    out.resize(start + 4 * length);  // the most either encoding takes
+    auto* at = reinterpret_cast<unsigned char*>(out.data() + start);
+    auto unit = [&](char32_t u) {
+        *at++ = static_cast<unsigned char>(u & 0xFF);
+        *at++ = static_cast<unsigned char>(u >> 8);
+    };
     for (size_t k = 0; k < length; ++k) {
         const char32_t c = text[k];
         if (!utf16) {
-            out.append(reinterpret_cast<const char*>(bytes), writeUtf8(c, bytes));
-            continue;
-        }
-        auto unit = [&](char32_t u) {
-            out += char(u & 0xFF);
-            out += char(u >> 8);
-        };
-        if (c < 0x10000) {
+            at += writeUtf8(c, at);
+        } else if (c < 0x10000) {
             unit(c);
         } else {
             unit(0xD800 + ((c - 0x10000) >> 10));
             unit(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
     }
+    out.resize(size_t(reinterpret_cast<char*>(at) - out.data()));
 }
+
+// What a document looks like, a line at a time (a line break is ASCII: a
+// UTF-8 character never spans two lines), up to its NUL: warnings of what
+// looks like no document.
+class Looks {
+public:
+    // A line, or the bytes before the NUL.
+    void line(const unsigned char* bytes, size_t size)
+    {
+        for (size_t k = 0; k < size; ++k) {
+            const unsigned char b = bytes[k];
+            controls_ += (b >= 0x01 && b <= 0x08) || b == 0x0B || (b >= 0x0E && b <= 0x1F) || b == 0x7F;
+            ascii_ &= b < 0x80;
+        }
+        for (size_t at = 0; utf8_ && at < size;) {
+            const Utf8Read read = readUtf8(bytes, size, at);
+            utf8_ = read.length != 0;
+            at += read.length;
+        }
+        size_ += size;
+    }
+    void nul() { nul_ = true; }
+
+    // Empty when it looks like a document.
+    std::string verdict() const
+    {
+        if (nul_) return format("byte %llu is NUL: binary data, not a document", size_);
+        if (controls_ * 16 > size_)
+            return format("%llu of its %llu bytes are control bytes: binary data, not a document", controls_, size_);
+        if (ascii_ || !utf8_) return "";
+        return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
+    }
+
+private:
+    unsigned long long size_ = 0, controls_ = 0;
+    bool ascii_ = true, utf8_ = true, nul_ = false;
+};
 
 }  // namespace
 
-Outcome documentToText(const std::string& document, const DocumentOptions& options)
+Outcome documentToText(const Source& source, const DocumentOptions& options, const Sink& sink)
 {
     Outcome outcome;
-    const std::string looks = notADocument(document);
-    if (!looks.empty()) outcome.messages.push_back("warning: " + looks);
-
-    const auto* bytes = reinterpret_cast<const unsigned char*>(document.data());
-    const size_t nul = document.find('\0');
-    const size_t size = nul == std::string::npos ? document.size() : nul;
+    Looks looks;
+    std::string fault;
     std::string text = options.utf16 ? "\xFF\xFE" : "";
     std::vector<unsigned char> work;
     std::vector<char32_t> characters;
     RoundTrip roundTrip;
     size_t lineNumber = 1;
-    for (size_t start = 0; start < size;) {
-        size_t end = start;
-        while (end < size && bytes[end] != 0x0A && bytes[end] != 0x0D) ++end;
-        const size_t withBreak = end < size ? end + 1 : end;
-        work.resize(withBreak - start);
-        characters.resize(withBreak - start + 1);
-        const Decoded d =
-            decodeDocument(bytes + start, withBreak - start, options.mode, work.data(), characters.data(), nullptr);
+    // One line, its line break (if any) last.
+    auto convertLine = [&](const unsigned char* bytes, size_t size, bool lineBreak) {
+        looks.line(bytes, size);
+        if (!fault.empty()) return;  // refused: only what it looks like is still to know
+        work.resize(size);
+        characters.resize(size + 1);
+        const Decoded d = decodeDocument(bytes, size, options.mode, work.data(), characters.data(), nullptr);
         if (d.fault.found) {
-            outcome.status = Refused;
-            outcome.messages.push_back(format("line %llu, column %llu: byte 0x%02llX stands for no character",
-                                              lineNumber, d.fault.column, d.fault.byte) +
-                                       "; --replace writes U+FFFD for it, --drop leaves it out");
-            return outcome;
+            fault = format("line %llu, column %llu: byte 0x%02llX stands for no character", lineNumber, d.fault.column,
+                           d.fault.byte) +
+                    "; --replace writes U+FFFD for it, --drop leaves it out";
+            return;
         }
         appendText(text, characters.data(), d.textLength, options.utf16);
-        const bool lineBreak = end < size;
         if (options.roundTrip)
-            roundTrip.check(bytes + start, end - start, characters.data(), d.textLength - (lineBreak ? 1 : 0),
-                            lineNumber);
+            roundTrip.check(bytes, size - lineBreak, characters.data(), d.textLength - lineBreak, lineNumber);
         ++lineNumber;
-        start = withBreak;
+        if (text.size() >= (1 << 16)) {
+            sink.write(text.data(), text.size());
+            text.clear();
+        }
+    };
+
+    // The bytes read, from the start of the line not yet converted.
+    std::vector<unsigned char> held(1 << 16);
+    size_t start = 0, end = 0;
+    for (bool more = true; more;) {
+        if (end == held.size()) {
+            if (start == 0) held.resize(2 * held.size());  // a long line
+            std::memmove(held.data(), held.data() + start, end - start);
+            end -= start;
+            start = 0;
+        }
+        const long got = source(held.data() + end, held.size() - end);
+        if (got < 0) {
+            outcome.status = FileFailed;
+            outcome.readError = errno;
+            return outcome;
+        }
+        more = got > 0;
+        const size_t scanned = end;
+        end += size_t(got);
+        const auto* nul = static_cast<const unsigned char*>(std::memchr(held.data() + scanned, 0, end - scanned));
+        if (nul) {
+            end = size_t(nul - held.data());  // the text ends there
+            more = false;
+        }
+        for (size_t k = scanned; k < end; ++k) {
+            if (held[k] != 0x0A && held[k] != 0x0D) continue;
+            convertLine(held.data() + start, k + 1 - start, true);
+            start = k + 1;
+        }
+        if (!more) {
+            if (end > start) convertLine(held.data() + start, end - start, false);
+            if (nul) looks.nul();
+        }
+    }
+
+    const std::string looksLike = looks.verdict();
+    if (!looksLike.empty()) outcome.messages.push_back("warning: " + looksLike);
+    if (!fault.empty()) {
+        outcome.status = Refused;
+        outcome.messages.push_back(fault);
+        return outcome;
     }
     roundTrip.tell(outcome.messages);
-    outcome.parts.push_back(std::move(text));
+    sink.write(text.data(), text.size());
     return outcome;
 }
 

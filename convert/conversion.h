@@ -22,6 +22,18 @@ constexpr size_t MaxWord = size_t(prz::MaxWordLength);         // longer words l
 // failure (errno tells).
 using Source = std::function<long(unsigned char* bytes, size_t size)>;
 
+// Where a conversion's bytes go, as they come. Whatever the outcome, they
+// are written as they come: what is refused is for the writer to drop.
+struct Sink {
+    std::function<void(const char* bytes, size_t size)> write;
+    // --split: the bytes written so far make a whole document; those after, the next.
+    std::function<void()> endPart;
+};
+
+// A string's bytes as a source, and a sink that appends to a string (of one part).
+Source stringSource(const std::string& bytes);
+Sink stringSink(std::string& bytes);
+
 struct TextOptions {
     Unconvertible mode = Unconvertible::Refuse;
     TextEncoding encoding = TextEncoding::Utf8;
@@ -33,15 +45,14 @@ struct TextOptions {
 struct Outcome {
     int status = Done;
     std::vector<std::string> messages;  // each told as "prz-convert: NAME: message"
-    std::vector<std::string> parts;     // what to write: one document, or --split's parts, or the text
+    size_t parts = 1;                   // the documents written: more than one for --split's parts
     int readError = 0;                  // errno of a failed read (status FileFailed)
 };
 
-Outcome textToDocument(const Source& source, const TextOptions& options);
-
-// Cuts a document at word boundaries (line ends first, then separators)
-// into parts of at most MaxDocument bytes.
-std::vector<std::string> splitDocument(const std::string& document);
+// Text to a document, as it comes: a line is written once it ends. Under
+// --split, the document is cut at word boundaries (line ends first, then
+// separators) into parts of at most MaxDocument bytes as it grows past them.
+Outcome textToDocument(const Source& source, const TextOptions& options, const Sink& sink);
 
 struct DocumentOptions {
     Unconvertible mode = Unconvertible::Refuse;
@@ -49,11 +60,10 @@ struct DocumentOptions {
     bool roundTrip = true;  // tell which bytes would not come back from the text
 };
 
-// A document to text. Also tells what makes it look like no document, and
-// which of its bytes would not come back as they are from its text.
-Outcome documentToText(const std::string& document, const DocumentOptions& options);
-
-// Warnings of what looks like no document: empty when it looks like one.
-std::string notADocument(const std::string& data);
+// A document to text, a line at a time as it comes (a line is held whole:
+// a number's order and a Latin word's guard blank depend on it). Also tells
+// what makes it look like no document, and which of its bytes would not
+// come back as they are from its text.
+Outcome documentToText(const Source& source, const DocumentOptions& options, const Sink& sink);
 
 }  // namespace prz::convert

@@ -74,7 +74,6 @@ struct ChangeSink {
 struct Token {
     uint8_t kind;  // Persian, Latin, sign, blank (convert/encode.cpp)
     unsigned char byte;
-    uint8_t next;  // while resolving: the kind of the nearest letter from here on
 };
 
 // The most tokens one character of the text makes (an unfolded ligature).
@@ -98,7 +97,8 @@ struct LineEncoder {
     bool refused;   // a character without a byte under Refuse: nothing is to be written
     char32_t held;  // the last character, which a combining mark may yet compose with
     bool holding;
-    uint32_t heldLine, heldColumn;
+    bool heldPut;  // its token is put already (a letter, sign or blank: it tells of no change)
+    uint32_t heldColumn;
     uint32_t line, column;  // the position of the last character put, from 1
 };
 
@@ -123,7 +123,7 @@ size_t endLine(LineEncoder& e, bool lineBreak, unsigned char* out);
 // The document bytes the line holds so far, at least (a guard blank may come).
 inline size_t lineBytesSoFar(const LineEncoder& e)
 {
-    return e.count + (e.holding ? 1 : 0);
+    return e.count + (e.holding && !e.heldPut ? 1 : 0);
 }
 
 // ---- Input encodings -----------------------------------------------------

@@ -14,42 +14,51 @@ namespace {
 
 using tables::CharRule;
 
-// Token kinds. Break stands for the line's ends.
-constexpr uint8_t Persian = 0, Latin = 1, Neutral = 2, Space = 3, Break = 4;
+// Token kinds are the rule kinds of what they hold; Break stands for the line's ends.
+constexpr uint8_t Persian = tables::Persian, Latin = tables::Latin, Neutral = tables::Neutral, Space = tables::Space,
+                  Break = tables::LineBreak;
+// The kinds a character is one token of, as it stands, telling of no change.
+constexpr uint32_t PlainKinds = 1u << Persian | 1u << Latin | 1u << Neutral | 1u << Space;
 
 constexpr unsigned char GapByte = 0x80;    // a blank inside a Persian word
 constexpr unsigned char Separator = 0xA0;  // ends a word, no width of its own
 constexpr unsigned char LineBreakByte = 0x0A;
 
-void note(LineEncoder& e, ChangeKind kind, bool early, char32_t c, const char32_t* written, uint8_t writtenLength,
-          uint32_t line, uint32_t column, unsigned char drawnAs = 0)
+bool isPlain(uint8_t kind)
 {
-    e.changes.note(e.changes.context, {kind, early, c, written, writtenLength, drawnAs, line, column});
+    return kind < 32 && (PlainKinds >> kind & 1) != 0;
+}
+
+const CharRule& ruleOf(char32_t c)
+{
+    return c < tables::DirectRules ? tables::directRules[c] : tables::ruleOf(c);
+}
+
+void note(LineEncoder& e, ChangeKind kind, bool early, char32_t c, const char32_t* written, uint8_t writtenLength,
+          uint32_t column, unsigned char drawnAs = 0)
+{
+    e.changes.note(e.changes.context, {kind, early, c, written, writtenLength, drawnAs, e.line, column});
 }
 
 void push(LineEncoder& e, uint8_t kind, unsigned char byte)
 {
-    e.tokens[e.count++] = {kind, byte, 0};
+    e.tokens[e.count++] = {kind, byte};
 }
 
-// The token of one character read.
-void tokenize(LineEncoder& e, char32_t c, uint32_t line, uint32_t column)
+// The tokens of one character read (its rule is not plain, or it was composed).
+void tokenize(LineEncoder& e, char32_t c, uint32_t column)
 {
     static constexpr char32_t dropped[1] = {0};
     static constexpr char32_t replaced[1] = {ReplacementByte};
-    const CharRule& rule = c < tables::DirectRules ? tables::directRules[c] : tables::ruleOf(c);
-    // The most common first: a letter of its own byte.
-    if ((rule.kind & tables::KindMask) == tables::Persian) {
-        push(e, Persian, rule.bytes[0]);
+    const CharRule& rule = ruleOf(c);
+    const uint8_t kind = rule.kind & tables::KindMask;
+    if (isPlain(kind)) {
+        push(e, kind, rule.bytes[0]);
         return;
     }
-    switch (rule.kind & tables::KindMask) {
-    case tables::Latin: push(e, Latin, static_cast<unsigned char>(c)); return;
-    case tables::Neutral: push(e, Neutral, static_cast<unsigned char>(c)); return;
-    case tables::Space: push(e, Space, ' '); return;
-    case tables::Persian: push(e, Persian, rule.bytes[0]); return;
+    switch (kind) {
     case tables::Shared:
-        note(e, ChangeKind::Shared, false, c, nullptr, 0, line, column, rule.bytes[1]);
+        note(e, ChangeKind::Shared, false, c, nullptr, 0, column, rule.bytes[1]);
         push(e, Persian, rule.bytes[0]);
         return;
     case tables::Substitute: {
@@ -57,7 +66,7 @@ void tokenize(LineEncoder& e, char32_t c, uint32_t line, uint32_t column)
         const bool afterHeh =
             e.count > 0 && e.tokens[e.count - 1].kind == Persian && e.tokens[e.count - 1].byte == tables::pair[0];
         if (!(c == tables::pairText[1] && afterHeh))
-            note(e, ChangeKind::Respelled, false, c, tables::ruleText + rule.text, rule.textLength, line, column);
+            note(e, ChangeKind::Respelled, false, c, tables::ruleText + rule.text, rule.textLength, column);
         push(e, Persian, rule.bytes[0]);
         if (rule.bytes[1]) push(e, Persian, rule.bytes[1]);
         return;
@@ -66,171 +75,190 @@ void tokenize(LineEncoder& e, char32_t c, uint32_t line, uint32_t column)
         // What has no byte, and what reads as other text only when read
         // (an unfolded piece is looked up again as itself).
         if (e.mode == Unconvertible::Refuse) {
-            note(e, ChangeKind::Unwritable, false, c, nullptr, 0, line, column);
+            note(e, ChangeKind::Unwritable, false, c, nullptr, 0, column);
             e.refused = true;
         } else if (e.mode == Unconvertible::Drop) {
-            note(e, ChangeKind::Unwritable, false, c, dropped, 0, line, column);
+            note(e, ChangeKind::Unwritable, false, c, dropped, 0, column);
         } else {
-            note(e, ChangeKind::Unwritable, false, c, replaced, 1, line, column);
+            note(e, ChangeKind::Unwritable, false, c, replaced, 1, column);
             push(e, Neutral, ReplacementByte);
         }
     }
 }
 
-// One character as read: a combining mark joins the letter before it where
-// the two make one character.
-void read(LineEncoder& e, char32_t c)
+// The character held becomes its tokens, unless they are put already.
+void release(LineEncoder& e)
 {
-    if (e.holding && tables::isCombining(c)) {
+    if (e.holding && !e.heldPut) tokenize(e, e.held, e.heldColumn);
+    e.holding = false;
+}
+
+// One character as read: a combining mark joins the letter before it where
+// the two make one character. A plain character's token is put at once (it
+// tells of nothing, so nothing is told early); a mark that composes with it
+// takes it back.
+void read(LineEncoder& e, char32_t c, const CharRule& rule)
+{
+    const bool combining = c < tables::DirectRules ? (rule.kind & tables::CombiningFlag) != 0 : tables::isCombining(c);
+    if (e.holding && combining) {
         const char32_t composite = tables::composed(e.held, c);
         if (composite) {
+            if (e.heldPut) --e.count;
             e.held = composite;
+            e.heldPut = false;
             return;
         }
     }
-    if (e.holding) tokenize(e, e.held, e.heldLine, e.heldColumn);
+    release(e);
     e.held = c;
     e.holding = true;
-    e.heldLine = e.line;
     e.heldColumn = e.column;
+    e.heldPut = isPlain(rule.kind);  // a combining mark's kind has its flag: never plain
+    if (e.heldPut) push(e, rule.kind, rule.bytes[0]);
 }
 
 // ---- The line's end: signs, blanks, guards, numbers ----
 
-// Decides for every run of ASCII signs whether it belongs to the Latin text
-// or to the Persian text beside it (as its Persian byte where one shows
-// it). A Latin word is drawn left to right as one piece, a sign in a Persian
-// word takes its place right to left:
+constexpr size_t NotFound = ~size_t(0);
+
+// What deciding a run of signs needs beyond the tokens: where the nearest
+// letter after the last run decided stands, and the Latin opening brackets
+// decided so far.
+struct SignContext {
+    size_t letterAt = NotFound;
+    size_t opening[3] = {0, 0, 0};  // 1 + the index of the last Latin '(', '[' and '{'; 0 for none
+};
+
+// The kind of the nearest letter from j on, signs not yet decided passed
+// over: Break at the line's end. Asked from ever later places, each token is
+// looked at once.
+uint8_t nextLetter(const Token* t, size_t n, size_t j, SignContext& context)
+{
+    size_t& at = context.letterAt;
+    if (at < j || at == NotFound)
+        for (at = j; at < n && (t[at].kind == Space || t[at].kind == Neutral);) ++at;
+    return at < n ? t[at].kind : Break;
+}
+
+// Decides for the run of ASCII signs from t[i] on whether it belongs to the
+// Latin text or to the Persian text beside it (as its Persian byte where one
+// shows it); the tokens before it are decided. A Latin word is drawn left to
+// right as one piece, a sign in a Persian word takes its place right to
+// left:
 //   - signs that lead into Latin text ("$5", "(A4", "-x") are Latin;
 //   - signs after Latin text are Latin when a bracket closes there that
 //     opened before the Latin text, or when no Persian text follows;
 //   - signs between blanks are Latin only between Latin text;
 //   - everything else goes with the Persian text.
-void resolveSigns(Token* t, size_t n)
+//   lastPersian (in) 1 + the index of the last Persian token before, 0 for none
+void resolveSigns(Token* t, size_t n, size_t i, size_t lastPersian, SignContext& context)
 {
-    // The kind of the nearest letter from each token on, Break at the end.
-    uint8_t next = Break;
-    for (size_t k = n; k-- > 0;) {
-        if (t[k].kind != Space && t[k].kind != Neutral) next = t[k].kind;
-        t[k].next = next;
+    size_t j = i;
+    while (j < n && t[j].kind == Neutral) ++j;
+    const uint8_t before = i > 0 ? t[i - 1].kind : Break;
+    const uint8_t after = j < n ? t[j].kind : Break;
+    bool persian;
+    if (after == Latin) {
+        persian = false;
+    } else if (before == Latin) {
+        // The brackets that opened since the last Persian token.
+        bool opened[3];
+        for (int b = 0; b < 3; ++b) opened[b] = context.opening[b] > lastPersian;
+        bool hugs = false;
+        for (size_t k = i; k < j; ++k)
+            hugs |=
+                (t[k].byte == ')' && opened[0]) || (t[k].byte == ']' && opened[1]) || (t[k].byte == '}' && opened[2]);
+        persian = !hugs && nextLetter(t, n, j, context) == Persian;
+    } else {
+        size_t p = i;  // the nearest token before that is no blank (blanks are passed once: one run each)
+        while (p > 0 && t[p - 1].kind == Space) --p;
+        const uint8_t previous = p > 0 ? t[p - 1].kind : Break;
+        const uint8_t next = nextLetter(t, n, j, context);
+        persian = (previous != Latin && next != Latin) || before == Persian || after == Persian;
     }
-    uint8_t previous = Break;  // the nearest letter before, signs decided
-    // The Latin opening brackets since the last Persian token.
-    bool opened[3] = {false, false, false};
-    auto see = [&](const Token& token) {
-        if (token.kind == Persian) opened[0] = opened[1] = opened[2] = false;
-        if (token.kind == Latin) {
-            opened[0] |= token.byte == '(';
-            opened[1] |= token.byte == '[';
-            opened[2] |= token.byte == '{';
-        }
-        if (token.kind != Space) previous = token.kind;
-    };
-    for (size_t i = 0; i < n;) {
-        if (t[i].kind != Neutral) {
-            see(t[i++]);
+    for (size_t k = i; k < j; ++k) {
+        const unsigned char sign = t[k].byte < 0x80 ? tables::persianSign[t[k].byte] : 0;
+        if (persian && sign) {
+            t[k] = {Persian, sign};
             continue;
         }
-        size_t j = i;
-        while (j < n && t[j].kind == Neutral) ++j;
-        const uint8_t before = i > 0 ? t[i - 1].kind : Break;
-        const uint8_t after = j < n ? t[j].kind : Break;
-        const uint8_t nextLetter = j < n ? t[j].next : Break;
-        bool persian;
-        if (after == Latin) {
-            persian = false;
-        } else if (before == Latin) {
-            bool hugs = false;
-            for (size_t k = i; k < j; ++k)
-                hugs |= (t[k].byte == ')' && opened[0]) || (t[k].byte == ']' && opened[1]) ||
-                        (t[k].byte == '}' && opened[2]);
-            persian = !hugs && nextLetter == Persian;
-        } else {
-            persian = (previous != Latin && nextLetter != Latin) || before == Persian || after == Persian;
-        }
-        for (size_t k = i; k < j; ++k) {
-            const unsigned char sign = t[k].byte < 0x80 ? tables::persianSign[t[k].byte] : 0;
-            if (persian && sign)
-                t[k] = {Persian, sign, 0};
-            else
-                t[k].kind = Latin;
-            see(t[k]);
-        }
-        i = j;
+        t[k].kind = Latin;
+        const unsigned char b = t[k].byte;
+        const int bracket = b == '(' ? 0 : b == '[' ? 1 : b == '{' ? 2 : -1;
+        if (bracket >= 0) context.opening[bracket] = k + 1;
     }
 }
 
-// Writes the line's bytes: the blanks by the words on either side, a guard
-// blank after every Latin word that needs one.
-class LineWriter {
-public:
-    explicit LineWriter(unsigned char* out) : out_(out) {}
-
-    // Bytes of one kind of chunk; an empty chunk still ends a Latin word.
-    void chunk(uint8_t kind, unsigned char byte, size_t count)
-    {
-        if (kind != Latin) endLatinWord();
-        for (size_t k = 0; k < count; ++k) {
-            out_[size_++] = byte;
-            if (kind == Latin) {
-                inLatin_ = true;
-                letter_ |= isAsciiLetter(byte);
-                lastDigit_ = isAsciiDigit(byte);
-            }
-        }
-        last_ = kind;
-    }
-
-    // A Latin word of letters that ends in a digit gets its guard.
-    void endLatinWord()
-    {
-        if (inLatin_ && letter_ && lastDigit_) out_[size_++] = GuardBlank;
-        inLatin_ = letter_ = lastDigit_ = false;
-    }
-
-    uint8_t last() const { return last_; }
-    size_t size() const { return size_; }
-
-private:
-    unsigned char* out_;
-    size_t size_ = 0;
-    uint8_t last_ = Break;
-    bool inLatin_ = false, letter_ = false, lastDigit_ = false;
-};
-
-// Bytes for every run of blanks, by the words on either side. After a
-// Persian word its own leading blank makes the gap: 0xA0 only ends the word,
-// further blanks are 0x80 in it. Between Latin words a blank is 0x20. Between
-// a Latin word and a Persian one it is 0x80 at the start of the Persian
-// word. At the end of a line blanks are 0xA0, at its start 0x80.
-size_t layOut(const Token* t, size_t n, unsigned char* out)
+// Writes the line's bytes, each run of signs decided on the way, the blanks
+// by the words on either side. After a Persian word its own leading blank
+// makes the gap: 0xA0 only ends the word, further blanks are 0x80 in it.
+// Between Latin words a blank is 0x20. Between a Latin word and a Persian
+// one it is 0x80 at the start of the Persian word. At the end of a line
+// blanks are 0xA0, at its start 0x80. A Latin word of letters that ends in
+// a digit gets a guard blank after it.
+//   digits (out) whether a digit byte was written
+size_t layOut(Token* t, size_t n, unsigned char* out, bool& digits)
 {
-    LineWriter w(out);
+    SignContext signs;
+    size_t size = 0, lastPersian = 0;
+    uint8_t last = Break;  // the kind of what was written last: a blank of a Persian word is Persian, 0xA0 Break
+    uint8_t flags = 0;
+    bool inLatin = false, letter = false, lastDigit = false;  // of the Latin word being written
+    auto endLatinWord = [&] {
+        if (!inLatin) return;
+        if (letter && lastDigit) out[size++] = GuardBlank;
+        inLatin = letter = lastDigit = false;
+    };
+    auto put = [&](unsigned char byte, size_t count) {
+        for (size_t k = 0; k < count; ++k) out[size++] = byte;
+    };
     for (size_t i = 0; i < n;) {
-        if (t[i].kind != Space) {
-            w.chunk(t[i].kind, t[i].byte, 1);
+        if (t[i].kind == Neutral) resolveSigns(t, n, i, lastPersian, signs);
+        const unsigned char byte = t[i].byte;
+        if (t[i].kind == Persian) {
+            endLatinWord();
+            out[size++] = byte;
+            flags |= tables::byteFlags[byte];
+            lastPersian = ++i;
+            last = Persian;
+            continue;
+        }
+        if (t[i].kind == Latin) {
+            out[size++] = byte;
+            inLatin = true;
+            letter |= isAsciiLetter(byte);
+            lastDigit = isAsciiDigit(byte);
+            last = Latin;
             ++i;
             continue;
         }
         size_t j = i;
         while (j < n && t[j].kind == Space) ++j;
-        const size_t count = j - i;
-        const uint8_t before = w.last();
+        if (j < n && t[j].kind == Neutral) resolveSigns(t, n, j, lastPersian, signs);
         const uint8_t after = j < n ? t[j].kind : Break;
-        if (after == Break) {
-            w.chunk(Break, Separator, count);
-        } else if (before == Persian) {
-            w.chunk(Persian, GapByte, count - 1);
-            w.chunk(Break, Separator, 1);
-        } else if (before == Latin && after == Latin) {
-            w.chunk(Latin, ' ', count);
+        const size_t count = j - i;
+        if (last == Latin && after == Latin) {
+            put(' ', count);
+            lastDigit = false;
         } else {
-            w.chunk(Persian, GapByte, count);
+            endLatinWord();
+            if (after == Break) {
+                put(Separator, count);
+                last = Break;
+            } else if (last == Persian) {
+                put(GapByte, count - 1);
+                put(Separator, 1);
+                last = Break;
+            } else {
+                put(GapByte, count);
+                last = Persian;
+            }
         }
         i = j;
     }
-    w.endLatinWord();
-    return w.size();
+    endLatinWord();
+    digits = (flags & tables::DigitByte) != 0;
+    return size;
 }
 
 }  // namespace
@@ -246,31 +274,47 @@ LineEncoder lineEncoder(Unconvertible mode, ChangeSink changes, Token* tokens, s
     return e;
 }
 
-void putCharacter(LineEncoder& e, char32_t c)
+namespace {
+
+// Every character but a plain one after another.
+[[gnu::noinline]] void putOther(LineEncoder& e, char32_t c, const CharRule& rule)
 {
-    ++e.column;
-    const CharRule& rule = c < tables::DirectRules ? tables::directRules[c] : tables::ruleOf(c);
     const uint8_t kind = rule.kind & tables::KindMask;
     if (kind == tables::LeftOut) {
-        note(e, ChangeKind::LeftOut, true, c, nullptr, 0, e.line, e.column);
+        note(e, ChangeKind::LeftOut, true, c, nullptr, 0, e.column);
         return;
     }
     if (kind != tables::Respelled) {
-        read(e, c);
+        read(e, c, rule);
         return;
     }
     const char32_t* pieces = tables::ruleText + rule.text;
-    note(e, ChangeKind::Respelled, true, c, pieces, rule.textLength, e.line, e.column);
-    for (uint8_t k = 0; k < rule.textLength; ++k) read(e, pieces[k]);
+    note(e, ChangeKind::Respelled, true, c, pieces, rule.textLength, e.column);
+    for (uint8_t k = 0; k < rule.textLength; ++k) read(e, pieces[k], ruleOf(pieces[k]));
+}
+
+}  // namespace
+
+void putCharacter(LineEncoder& e, char32_t c)
+{
+    const uint32_t column = ++e.column;
+    const CharRule& rule = ruleOf(c);
+    // The most common first, with nothing else to do: a plain character after another.
+    if (!isPlain(rule.kind) || (e.holding && !e.heldPut)) return putOther(e, c, rule);
+    const size_t count = e.count;
+    e.tokens[count] = {rule.kind, rule.bytes[0]};
+    e.count = count + 1;
+    e.held = c;
+    e.holding = e.heldPut = true;
+    e.heldColumn = column;
 }
 
 size_t endLine(LineEncoder& e, bool lineBreak, unsigned char* out)
 {
-    if (e.holding) tokenize(e, e.held, e.heldLine, e.heldColumn);
-    e.holding = false;
-    resolveSigns(e.tokens, e.count);
-    size_t size = layOut(e.tokens, e.count, out);
-    putNumbersInOrder(out, size);
+    release(e);
+    bool digits;
+    size_t size = layOut(e.tokens, e.count, out, digits);
+    if (digits) putNumbersInOrder(out, size);
     if (lineBreak) out[size++] = LineBreakByte;
     e.count = 0;
     e.line += lineBreak ? 1 : 0;

@@ -1,12 +1,14 @@
 // Files and standard streams as prz-convert reads and writes them: what is
-// written goes to a temporary file beside its place and is renamed there
-// only once all of it is written, so that a failure leaves what was there.
+// written goes to a temporary file beside its place as it comes and is
+// renamed there only once all of it is written, so that a failure leaves
+// what was there.
 #pragma once
 
 #include "convert/conversion.h"
 
+#include <memory>
 #include <string>
-#include <utility>
+#include <sys/stat.h>
 #include <vector>
 
 namespace prz::convert {
@@ -22,8 +24,6 @@ StandardStreams guardStandardStreams();
 // What a user is told of a file that cannot be read or written.
 std::string fileFailure(int error, bool writing);
 
-// Reads a file, or standard input for "" (read whole).
-bool readWhole(const std::string& path, std::string& data, int& error);
 // A source of a file's bytes (fd stays open until the source is dropped).
 Source fileSource(int fd);
 
@@ -33,16 +33,45 @@ struct OpenFile {
     ~OpenFile();
 };
 
-// Writes every (path, bytes) pair, all or none: the path that failed and why.
+// Writes all of data to fd: false on a failure (errno tells).
+bool writeAll(int fd, const char* data, size_t size);
+
+// The file a path names and why it cannot be written, for a message.
 struct WriteFailure {
     std::string path;
     int error = 0;
 };
-bool writeFiles(const std::vector<std::pair<std::string, std::string>>& files, WriteFailure& failure);
-bool writeStandardOutput(const std::string& data, int& error);
 
-// Whether two paths name one file (both existing).
-bool sameFile(const std::string& a, const std::string& b);
+// What a conversion writes, as it comes: one file, or --split's parts
+// (OUT-1.prz, OUT-2.prz, ... for OUT.prz), each into a temporary file beside
+// its place, all renamed there by commit, so that a failure or a refusal
+// leaves what was there; what is not committed is removed. Standard output
+// ("") takes the bytes at commit too: until then they are held, past a
+// megabyte in an unnamed temporary file.
+class Output {
+public:
+    // found: what stat() found at path (the file it replaces), or null for nothing.
+    Output(const std::string& path, const struct stat* found);
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    Sink sink();
+    // Where the parts go ("" for standard output): OUT alone, or the numbered parts.
+    std::vector<std::string> paths() const;
+    bool commit(WriteFailure& failure);
+
+private:
+    struct Part;
+    void write(const char* bytes, size_t size);
+    void endPart();
+
+    std::string path_;
+    std::vector<std::unique_ptr<Part>> parts_;
+};
+
+// Whether path names the file that stat() found.
+bool isFile(const std::string& path, const struct stat& found);
 bool isFolder(const std::string& path);
 
 }  // namespace prz::convert

@@ -82,7 +82,7 @@ def rules():
     for fields in table.rows("typographic"):
         r.add(table.number(fields[0]), "Respelled", text=table.text(fields[1]))
     for c in range(0x80):
-        r.add(c, ascii_rule(c))
+        r.add(c, ascii_rule(c), bytes([c]))  # an ASCII character is its own byte
     for b, how, text, drawn in table.byte_rows():
         if how != "read" and text != " ":
             r.add(ord(text), "Persian" if how == "write" else "Shared", bytes([b, drawn or 0]))

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -316,8 +317,9 @@ Arguments parse(int argc, char** argv)
 StandardStreams streams;
 
 struct Job {
-    std::string input;   // "" for standard input
-    std::string output;  // "" for standard output
+    std::string input;         // "" for standard input
+    std::string output;        // "" for standard output
+    bool freshFolder = false;  // the output's folder was made by this run: nothing is at its place
 };
 
 struct JobResult {
@@ -335,16 +337,6 @@ void tell(JobResult& r, const std::string& name, const std::string& message)
     r.told += "prz-convert: " + name + ": " + message + "\n";
 }
 
-// OUT-1.prz, OUT-2.prz, ... for --split's parts.
-std::string partName(const std::string& path, size_t number)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const size_t at =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1 ? path.size() : dot;
-    return path.substr(0, at) + "-" + std::to_string(number) + path.substr(at);
-}
-
 JobResult convertOne(const Job& job, const Arguments& a)
 {
     JobResult r;
@@ -357,71 +349,57 @@ JobResult convertOne(const Job& job, const Arguments& a)
         r.status = FileFailed;
         return r;
     }
-    if (!fromStdin && !toStdout && sameFile(job.input, job.output)) {
+    struct stat found;
+    const bool exists = !toStdout && !job.freshFolder && stat(job.output.c_str(), &found) == 0;
+    if (!fromStdin && exists && isFile(job.input, found)) {
         tell(r, name, "refused: " + job.output + " is the input itself; name another file to write");
         r.status = Usage;
         return r;
     }
 
-    Outcome outcome;
-    if (a.toUtf8) {
-        std::string data;
-        int error = 0;
-        if (!readWhole(fromStdin ? "" : job.input, data, error)) {
-            tell(r, name, fileFailure(error, false));
-            r.status = FileFailed;
-            return r;
-        }
-        outcome = documentToText(data, {a.mode, a.utf16Out});
-    } else {
-        OpenFile file;
-        file.fd = fromStdin ? 0 : open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd < 0) {
-            tell(r, name, fileFailure(errno, false));
-            r.status = FileFailed;
-            return r;
-        }
-        outcome = textToDocument(fileSource(file.fd), a.text);
-        if (outcome.status == FileFailed) {
-            tell(r, name, fileFailure(outcome.readError, false));
-            r.status = FileFailed;
-            return r;
-        }
+    OpenFile file;
+    file.fd = fromStdin ? 0 : open(job.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) {
+        tell(r, name, fileFailure(errno, false));
+        r.status = FileFailed;
+        return r;
+    }
+    Output output(toStdout ? "" : job.output, exists ? &found : nullptr);
+    const Outcome outcome = a.toUtf8 ? documentToText(fileSource(file.fd), {a.mode, a.utf16Out}, output.sink())
+                                     : textToDocument(fileSource(file.fd), a.text, output.sink());
+    if (outcome.status == FileFailed) {
+        tell(r, name, fileFailure(outcome.readError, false));
+        r.status = FileFailed;
+        return r;
     }
     for (const std::string& m : outcome.messages) tell(r, name, m);
     if (outcome.status != Done) {
         r.status = outcome.status;
         return r;
     }
-    if (toStdout) {
-        if (outcome.parts.size() > 1) {
-            tell(r, name, "refused: --split writes files; name the file to write (OUT or -o)");
-            r.status = Usage;
-            return r;
-        }
-        int error = 0;
-        if (streams.outputClosed) {
-            tell(r, outName, "cannot write: closed");
-            r.status = FileFailed;
-        } else if (!writeStandardOutput(outcome.parts[0], error)) {
-            tell(r, outName, fileFailure(error, true));
-            r.status = FileFailed;
-        }
+    if (toStdout && outcome.parts > 1) {
+        tell(r, name, "refused: --split writes files; name the file to write (OUT or -o)");
+        r.status = Usage;
         return r;
     }
-    std::vector<std::pair<std::string, std::string>> files;
-    for (size_t k = 0; k < outcome.parts.size(); ++k) {
-        const std::string path = outcome.parts.size() > 1 ? partName(job.output, k + 1) : job.output;
-        if (!fromStdin && sameFile(job.input, path)) {
+    if (toStdout && streams.outputClosed) {
+        tell(r, outName, "cannot write: closed");
+        r.status = FileFailed;
+        return r;
+    }
+    // --split's parts have names of their own, which may be the input's.
+    struct stat input;
+    if (outcome.parts > 1 && !fromStdin && fstat(file.fd, &input) == 0) {
+        for (const std::string& path : output.paths()) {
+            if (!isFile(path, input)) continue;
             tell(r, name, "refused: " + path + " is the input itself; name another file to write");
             r.status = Usage;
             return r;
         }
-        files.emplace_back(path, std::move(outcome.parts[k]));
     }
     WriteFailure failure;
-    if (!writeFiles(files, failure)) {
-        tell(r, failure.path, fileFailure(failure.error, true));
+    if (!output.commit(failure)) {
+        tell(r, nameOf(failure.path, true), fileFailure(failure.error, true));
         r.status = FileFailed;
     }
     return r;
@@ -456,19 +434,26 @@ void walk(const std::string& folder, const std::string& below, const Arguments& 
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;  // and their types
     while (const dirent* entry = readdir(dir))
-        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+            names.emplace_back(entry->d_name, entry->d_type);
     closedir(dir);
     std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
+    for (const auto& [n, type] : names) {
         const std::string path = folder + "/" + n;
+        // The entry's type as the folder tells it; a link's (or an unknown one's) is looked up.
+        bool isDir = type == DT_DIR, isRegular = type == DT_REG;
         struct stat st;
-        if (stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
+        if (type != DT_DIR && type != DT_REG) {
+            if (stat(path.c_str(), &st) != 0) continue;
+            isDir = S_ISDIR(st.st_mode);
+            isRegular = S_ISREG(st.st_mode);
+        }
+        if (isDir) {
             folders.push_back(a.output + "/" + below + n);
             walk(path, below + n + "/", a, jobs, folders);
-        } else if (S_ISREG(st.st_mode) && hasExtension(n, a.toUtf8 ? ".prz" : ".txt")) {
+        } else if (isRegular && hasExtension(n, a.toUtf8 ? ".prz" : ".txt")) {
             jobs.push_back({path, a.output + "/" + below + withExtension(n, a.toUtf8 ? ".txt" : ".prz")});
         }
     }
@@ -508,7 +493,6 @@ int convertMany(const Arguments& a)
 {
     std::vector<Job> jobs;
     std::vector<std::string> folders;
-    std::vector<std::string> told;
     for (const std::string& input : a.inputs) {
         if (input == "-") usageError("several inputs: standard input has no name to write it under; use -o FILE");
         if (a.recursive && isFolder(input)) {
@@ -519,11 +503,16 @@ int convertMany(const Arguments& a)
         }
     }
     if (a.inputs.empty()) usageError("-o " + a.output + " is a folder: name the files to convert into it");
-    if (mkdir(a.output.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::set<std::string> made;  // the folders this run makes, which hold nothing yet
+    if (mkdir(a.output.c_str(), 0777) == 0)
+        made.insert(a.output);
+    else if (errno != EEXIST) {
         std::fprintf(stderr, "prz-convert: %s: %s\n", a.output.c_str(), fileFailure(errno, true).c_str());
         return FileFailed;
     }
-    for (const std::string& f : folders) mkdir(f.c_str(), 0777);
+    for (const std::string& f : folders)
+        if (mkdir(f.c_str(), 0777) == 0) made.insert(f);
+    for (Job& job : jobs) job.freshFolder = made.count(job.output.substr(0, job.output.rfind('/'))) != 0;
     return runJobs(jobs, a);
 }
 

@@ -10,9 +10,9 @@ namespace prz::convert::tables {
 // What a character is to the encoder.
 enum RuleKind : uint8_t {
     Unwritable = 0,  // no byte: refused, left out or written as '?'
-    Latin,           // an ASCII letter or digit
-    Neutral,         // an ASCII sign or control character: takes the side of its neighbours
-    Space,           // the blank
+    Latin,           // an ASCII letter or digit, written as bytes[0]
+    Neutral,         // an ASCII sign or control character (bytes[0]): takes the side of its neighbours
+    Space,           // the blank (bytes[0])
     LineBreak,       // U+000A
     Persian,         // written as bytes[0]
     Substitute,      // written as bytes[0..1] (0 ends), reads back as text: reported

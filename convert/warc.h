@@ -12,21 +12,34 @@
 
 namespace prz::convert {
 
-// One record: its WARC headers (names as written) and its block.
+// One record: its WARC headers (names as written) and what of its block is held.
 struct WarcRecord {
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string block;       // held only when wanted() said so
+    std::string block;       // as much of it as hold() asked for
     uint64_t offset = 0;     // where it starts in the file (of its gzip member, for a compressed one)
     uint64_t blockSize = 0;  // its Content-Length
     std::string header(const char* name) const;  // "" when it has none
 };
 
-// Reads an archive: calls wanted(record) once its headers are read (whether
-// its block is to be held), then record(record) for every whole record, and
-// bad(offset, why) for what is not one (which is skipped). False when the
-// file cannot be read at all (errno).
+// How much of a record's block the reader holds.
+enum class Hold : uint8_t {
+    Nothing,  // passed over as it comes
+    More,     // the next bytes too, then asked again
+    Whole,
+};
+
+// Reads an archive as it comes, holding no more than a record's headers
+// and the blocks asked for: calls hold(record) once its headers are read
+// and again for as long as it says More (record.block the block so far),
+// record(record) for every whole record held Whole, and bad(offset, why)
+// for what is not a record, which is skipped: in a gzip member the rest of
+// the member up to the next line that starts a record; in a plain archive,
+// from the first line in what it took that starts a record (read again
+// there: a record whose length runs long swallows the next one's headers),
+// else from where it went wrong on. False when the file cannot be read at
+// all (errno).
 struct WarcReader {
-    std::function<bool(const WarcRecord&)> wanted;
+    std::function<Hold(const WarcRecord&)> hold;
     std::function<void(const WarcRecord&)> record;
     std::function<void(uint64_t offset, const std::string& why)> bad;
 };
@@ -40,7 +53,9 @@ struct Capture {
     std::string uri, date, id, payload;
     std::string fault;  // why a document's payload could not be had
 };
-bool mayBeDocument(const WarcRecord& record);
+// How much of a record to hold for its document: a resource record's or a
+// response's that is one whole, a response's HTTP headers until they tell.
+Hold documentHold(const WarcRecord& record);
 Capture captureOf(const WarcRecord& record);
 
 // prz-convert --warc: every document of the archives, as WARC conversion

@@ -2,7 +2,7 @@
 documents captured under several types (and served as what they are not),
 records that are no documents, and records damaged in every way a reader
 meets: a gzip member cut short or corrupted, a wrong Content-Length,
-garbage between records.
+garbage between records, a record cut short at the end.
 
   archive(path, records, gzip=True)   writes the records, each its own member
   record(...), response(...)          the records' bytes
@@ -91,3 +91,25 @@ def damaged_plain_archive(path):
     pieces = [good[0], b"garbage where a record should be\r\n", good[1], short, good[2]]
     Path(path).write_bytes(b"".join(pieces))
     return [f"http://example.test/plain{n}.prz" for n in range(3)]
+
+
+def resync_plain_archive(path):
+    """An archive without gzip with a good document after every kind of bad
+    record: a Content-Length that runs long (into the next record's headers),
+    one that runs short, one that is no length, garbage between records, and
+    last a record cut short. Returns (the documents' URIs that must come
+    through, the offsets of the bad records)."""
+    good = [record("resource", 50 + n, POEM, f"http://example.test/after{n}.prz", "plugin/prz") for n in range(4)]
+    bad = [record("resource", 55, PROSE, "http://example.test/long.prz", "plugin/prz", length=len(PROSE) + 100),
+           record("resource", 56, PROSE, "http://example.test/short.prz", "plugin/prz", length=len(PROSE) - 40),
+           record("resource", 57, PROSE, "http://example.test/nan.prz", "plugin/prz", length="12x"),
+           b"garbage where a record should be\r\n"]
+    pieces = [piece for pair in zip(bad, good) for piece in pair]
+    pieces.append(record("resource", 58, LONG, "http://example.test/cut.prz", "plugin/prz")[:-300])
+    offsets, at = [], 0
+    for piece in pieces:
+        if piece not in good:
+            offsets.append(at)
+        at += len(piece)
+    Path(path).write_bytes(b"".join(pieces))
+    return [f"http://example.test/after{n}.prz" for n in range(4)], offsets

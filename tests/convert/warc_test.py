@@ -104,6 +104,47 @@ class WarcTest(unittest.TestCase):
         self.assertEqual(len([line for line in told if f"{plain}: " in line]), 2, told)
         self.assertEqual(told[-1], f"prz-convert: {self.folder / 'missing.warc.gz'}: no such file")
 
+    def test_a_plain_archive_reads_on_after_every_bad_record_from_a_file_or_a_stream(self):
+        path = self.folder / "resync.warc"
+        good, offsets = fixtures.resync_plain_archive(path)
+        for source in ("file", "stream"):
+            with self.subTest(source=source):
+                if source == "file":
+                    result, name = self.run_warc("--jsonl", path), str(path)
+                else:  # a pipe, which cannot be read again: what may be needed again is kept
+                    result = subprocess.run([CONVERT, "--warc", "--jsonl", "-"], input=path.read_bytes(),
+                                            capture_output=True)
+                    name = "<stdin>"
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = [json.loads(line) for line in result.stdout.decode().splitlines()]
+                self.assertEqual([line["uri"] for line in lines], good)
+                self.assertTrue(all(line["text"] == text_of(fixtures.POEM) for line in lines))
+                told = result.stderr.decode().splitlines()
+                self.assertEqual(told, [f"prz-convert: {name}: the record at byte {offset}: {why}; skipped"
+                                        for offset, why in zip(offsets, [
+                                            "its Content-Length does not end where the record does",
+                                            "its Content-Length does not end where the record does",
+                                            "no Content-Length", "no WARC record here",
+                                            "the archive ends inside it"])])
+
+    def test_a_damaged_gzip_archive_reads_the_same_from_a_stream(self):
+        path = self.folder / "bad.warc.gz"
+        fixtures.damaged_archive(path)
+        from_file = self.run_warc("--jsonl", path)
+        from_pipe = subprocess.run([CONVERT, "--warc", "--jsonl", "-"], input=path.read_bytes(), capture_output=True)
+        self.assertEqual(from_pipe.returncode, from_file.returncode)
+        self.assertEqual(from_pipe.stdout, from_file.stdout)
+        self.assertEqual(from_pipe.stderr.decode(), from_file.stderr.decode().replace(str(path), "<stdin>"))
+
+    def test_refuses_to_write_onto_an_archive_it_reads(self):
+        path = self.folder / "good.warc.gz"
+        data = fixtures.archive(path, [r for r, _ in fixtures.SAMPLE_RECORDS])
+        result = self.run_warc(path, "-o", path)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr.decode(), f"prz-convert: {path}: refused: {path} is the input itself; "
+                                                 "name another file to write\n")
+        self.assertEqual(path.read_bytes(), data)
+
 
 if __name__ == "__main__":
     unittest.main()

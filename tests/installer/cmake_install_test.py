@@ -2,8 +2,9 @@
 """`cmake --install` of the native tree into a staging folder: the layout a
 packager gets, the DLLs, faces and offline reader as built, and the converter running from
 a copy of the staging folder moved elsewhere, with the source tree out of
-its reach: its man page names neither the source nor the build tree, and it
-runs from another folder with nothing but PATH in its environment.
+its reach: neither the program nor its man page names the source or the
+build tree, and it runs from another folder with nothing but PATH in its
+environment.
 
     cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
@@ -18,7 +19,6 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 import identity  # noqa: E402
-
 
 
 def layout(args):
@@ -54,7 +54,7 @@ def check_layout(stage, args, failures):
     for expected in ('.TH PRZ-CONVERT "1"', version, r"\-\-allow\-long", ".SH EXAMPLES", ".SH \"SEE ALSO\""):
         if expected not in man:
             failures.append(f"share/man/man1/prz-convert.1: no {expected}")
-    for path in ["share/man/man1/prz-convert.1"]:
+    for path in ["bin/prz-convert", "share/man/man1/prz-convert.1"]:
         data = (stage / path).read_bytes() if path in staged else b""
         for tree in {ROOT, args.build.resolve()}:
             if str(tree).encode() in data:
