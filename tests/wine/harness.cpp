@@ -291,6 +291,17 @@ int differingPixels(const standin::Picture& a, const standin::Picture& b, const 
     return count;
 }
 
+standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height)
+{
+    standin::Picture cut;
+    cut.width = width;
+    cut.height = height;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+            cut.pixels.push_back(row < picture.height && column < picture.width ? picture.at(column, row) : 0);
+    return cut;
+}
+
 int pixelsOtherThan(const standin::Picture& picture, uint32_t colour, const RECT& area)
 {
     int count = 0;

@@ -127,18 +127,6 @@ standin::Picture readBmp(const std::string& path)
     return picture;
 }
 
-// The part of a picture at x, y of width × height.
-standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height)
-{
-    standin::Picture cut;
-    cut.width = width;
-    cut.height = height;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column)
-            cut.pixels.push_back(row < picture.height && column < picture.width ? picture.at(column, row) : 0);
-    return cut;
-}
-
 // A mixed Persian and Latin paragraph, and a long document of numbered lines.
 const std::string Mixed = "\xD3\xE4\xC7\xE5 PRZ \xC8\xD3\xE3 1996\n\xF7\xCA\xC7\xC8 \xE6\xE8";
 std::string longDocument()
@@ -198,8 +186,8 @@ void twoEmbeds()
     for (const auto& a : alone) {
         const std::string single = writeFile("one.html", std::string("<body>") + a.tag + "</body>");
         const Run one = runPrzhost(std::string(a.scroll) + " --screenshot \"" + dir + "one.bmp\" \"" + single + "\"");
-        const standin::Picture embed = part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
-        const standin::Picture inPage = part(shot, a.x, a.y, a.width, a.height);
+        const standin::Picture embed = harness::part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
+        const standin::Picture inPage = harness::part(shot, a.x, a.y, a.width, a.height);
         const std::string what = std::string("embed at y ") + std::to_string(a.y);
         CHECK(harness::pixelsOtherThan(inPage, 0xFFFFFF, RECT{21, 21, a.width, a.height}) > 200,
               what + ": its document is drawn");
