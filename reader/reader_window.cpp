@@ -155,15 +155,14 @@ void chooseFile(ReaderWindow& window)
     if (GetOpenFileNameW(&dialog)) openDocument(window, path);
 }
 
+// The About box's text, line by line.
+constexpr wchar_t AboutText[] =
+    L"" PRZ_READER_NAME " " PRZ_VERSION_STRING "\n\n"
+    "Shows PRZ documents as the " PRZ_PRODUCT_NAME " draws them.\n\n" PRZ_COPYRIGHT "\n" PRZ_CREDIT_7;
+
 void showAbout(HWND owner)
 {
-    MessageBoxW(
-        owner,
-        L"" PRZ_READER_NAME L" " PRZ_VERSION_STRING L"\n\nShows PRZ documents as "
-                                                    L"the"
-                                                    L" " PRZ_PRODUCT_NAME L" draws "
-                                                                          L"them.\n\n" PRZ_COPYRIGHT L"\n" PRZ_CREDIT_7,
-        L"About " PRZ_READER_NAME, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(owner, AboutText, L"About " PRZ_READER_NAME, MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL CALLBACK collectFrame(HWND window, LPARAM frames)
