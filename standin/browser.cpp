@@ -1,11 +1,13 @@
 #include "standin/browser.h"
 
+#include "standin/paths.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/quoted.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -40,7 +42,7 @@ void findExport(HMODULE module, const char* name, F& function)
 std::string loadModule(Module& module, const std::string& path)
 {
     module = Module{};
-    module.handle = LoadLibraryA(path.c_str());
+    module.handle = LoadLibraryW(widen(path).c_str());
     if (!module.handle) return "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
     findExport(module.handle, "NP_GetEntryPoints", module.getEntryPoints);
     findExport(module.handle, "NP_Initialize", module.initialize);
@@ -139,8 +141,10 @@ NPError setWindow(Plugin& plugin, Instance& instance, HWND hwnd, int x, int y, i
 Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path, const std::string& type)
 {
     Delivery delivery;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return delivery;
+    // The plug-in opens the file by a name in the ANSI code page.
+    const std::string handed = ansiPath(path);
+    std::ifstream file(std::filesystem::path(widen(path)), std::ios::binary);
+    if (handed.empty() || !file) return delivery;
     std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     delivery.read = true;
 
@@ -169,8 +173,8 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
         delivery.pushed += std::min(taken, piece);
     }
     if (delivery.type == NP_ASFILE || delivery.type == NP_ASFILEONLY) {
-        plugin.funcs.asfile(&instance.npp, &stream, path.c_str());
-        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(path).c_str());
+        plugin.funcs.asfile(&instance.npp, &stream, handed.c_str());
+        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(handed).c_str());
     }
     delivery.closed = plugin.funcs.destroystream(&instance.npp, &stream, NPERR_NO_ERROR);
     logCall("NPP_DestroyStream instance=%d reason=0 -> %d", instance.number, delivery.closed);

@@ -1,5 +1,7 @@
 #include "standin/page_window.h"
 
+#include "standin/paths.h"
+
 #include <algorithm>
 
 namespace standin {
@@ -58,9 +60,10 @@ HWND createFrame(const std::string& title, int width, int height, FrameHooks* ho
     registerClasses();
     RECT outer{0, 0, width, height};
     AdjustWindowRect(&outer, FrameStyle, FALSE);
-    HWND frame = CreateWindowA(FrameClass, title.c_str(), FrameStyle, 0, 0, outer.right - outer.left,
+    HWND frame = CreateWindowA(FrameClass, "", FrameStyle, 0, 0, outer.right - outer.left,
                                outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!frame) return nullptr;
+    SetWindowTextW(frame, widen(title).c_str());
     SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hooks));
     ShowWindow(frame, SW_SHOWNORMAL);
     UpdateWindow(frame);

@@ -10,6 +10,7 @@
 #include "standin/drawn_words.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
+#include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 #include "standin/registration.h"
 #include "tests/support/counting_allocator.h"
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -34,12 +37,14 @@ const char Usage[] =
     "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
     "       przhost --version | --help\n"
     "\n"
-    "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
-    "at its width and height with all its attributes as parameters, or a lone\n"
-    "document as a full-page instance, through the plug-in DLL. The plug-in\n"
-    "registers itself as browsers read it: the MIMEType and FileExtents of its\n"
-    "version resource. A page with an <embed> whose type, or src extension, the\n"
-    "DLL does not claim is refused. Close the window to end.\n"
+    "Shows a page's <embed> and <object> tags of the plug-in's type one below\n"
+    "another, each at its width and height with all its attributes (and an\n"
+    "<object>'s <param>s after them) as parameters, or a lone document as a\n"
+    "full-page instance, through the plug-in DLL. The plug-in registers itself\n"
+    "as browsers read it: the MIMEType and FileExtents of its version resource.\n"
+    "A tag whose type, or its document's extension, the DLL does not claim is\n"
+    "left out with a warning (an <object>'s own tags show in its place, as in\n"
+    "browsers); a page with none it claims is refused. Close the window to end.\n"
     "\n"
     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
     "  --size WxH          the window's client size for a lone document, and what\n"
@@ -80,7 +85,8 @@ const char Usage[] =
     "is missing, a face the plug-in asks for that the system lacks.\n"
     "\n"
     "Exit status: 0 shown; 1 bad input: a page or document refused, missing or\n"
-    "unreadable, a window size the display cannot give, a failure; 2 wrong usage.\n";
+    "unreadable, a tag left out, a window size the display cannot give, a\n"
+    "failure; 2 wrong usage.\n";
 
 constexpr int Margin = 8;  // around the page and between embeds
 constexpr int MaxSize = 8192;  // of --size, each way
@@ -220,9 +226,9 @@ int parseOptions(int argc, char** argv, Options& options)
 
 std::string fullPath(const std::string& path)
 {
-    char full[MAX_PATH * 4];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(standin::widen(path).c_str(), DWORD(std::size(full)), full, nullptr);
+    return length > 0 && length < std::size(full) ? standin::utf8(std::wstring(full, length)) : path;
 }
 
 std::string folderOf(const std::string& path)
@@ -233,14 +239,14 @@ std::string folderOf(const std::string& path)
 
 std::string besideThisProgram(const char* name)
 {
-    char self[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    return folderOf(std::string(self, length < sizeof self ? length : 0)) + "\\" + name;
+    wchar_t self[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    return folderOf(standin::utf8(std::wstring(self, length < std::size(self) ? length : 0))) + "\\" + name;
 }
 
 bool readText(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(std::filesystem::path(standin::widen(path)), std::ios::binary);
     if (!file) return false;
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return true;
@@ -280,57 +286,77 @@ struct Embed {
     bool created = false;              // NPP_New succeeded
 };
 
-// The embeds of a page, with their types and places; a refusal in `error`.
+// The MIME type the tag's document is handed to the plug-in as: its type
+// attribute, else what its source's extension is registered for; empty, with
+// why in `why`, when the plug-in claims neither.
+std::string claimedType(const standin::EmbedTag& tag, const standin::Registration& plugin,
+                        const std::string& pluginName, std::string& why)
+{
+    const std::string* type = standin::attribute(tag, "type");
+    const std::string* src = standin::source(tag);
+    const std::string claims = " (it claims " + standin::describe(plugin) + ")";
+    if (type && !type->empty()) {
+        if (standin::claimsType(plugin, *type)) return *type;
+        why = "has type \"" + *type + "\", which " + pluginName + " does not claim" + claims;
+    } else if (src && !src->empty()) {
+        const std::string extension = standin::sourceExtension(*src);
+        const std::string claimed = standin::typeForExtension(plugin, extension);
+        if (!claimed.empty()) return claimed;
+        why = "names \"" + *src + "\", whose extension " +
+              (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName + " does not claim" +
+              claims;
+    } else {
+        why = "has neither a type nor a src";
+    }
+    return "";
+}
+
+// The embeds of a page, one below another, as a browser shows its tags: an
+// <embed> or <object> the plug-in claims is an instance; one it does not is
+// warned about and left out, except an <object> that holds tags, which a
+// browser shows instead. A page with none to show is refused, in `error`;
+// `skipped` counts the tags left out.
 std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const standin::Page& page,
                                                const standin::Registration& plugin, const std::string& pluginName,
-                                               const Options& options, std::string& error)
+                                               const Options& options, int& skipped, std::string& error)
 {
     std::vector<std::unique_ptr<Embed>> embeds;
-    if (page.embeds.empty()) {
-        error = pagePath + " has no <embed> tag";
-        return embeds;
-    }
     int y = Margin;
-    for (size_t i = 0; i < page.embeds.size(); ++i) {
-        const standin::EmbedTag& tag = page.embeds[i];
-        const std::string where = pagePath + ":" + std::to_string(tag.line) + ": <embed> " + std::to_string(i + 1);
-        const std::string* type = standin::attribute(tag, "type");
-        const std::string* src = standin::attribute(tag, "src");
-        auto embed = std::make_unique<Embed>();
-        if (type && !type->empty()) {
-            if (!standin::claimsType(plugin, *type)) {
-                error = where + " has type \"" + *type + "\", which " + pluginName + " does not claim (it claims " +
-                        standin::describe(plugin) + ")";
-                return {};
-            }
-            embed->type = *type;
-        } else if (src && !src->empty()) {
-            const std::string extension = standin::sourceExtension(*src);
-            embed->type = standin::typeForExtension(plugin, extension);
-            if (embed->type.empty()) {
-                error = where + " has src \"" + *src + "\", whose extension " +
-                        (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName +
-                        " does not claim (it claims " + standin::describe(plugin) + ")";
-                return {};
-            }
-        } else {
-            error = where + " has neither a type nor a src";
-            return {};
-        }
-        if (src && !src->empty()) {
+    const std::function<void(const std::vector<standin::EmbedTag>&)> take = [&](const auto& tags) {
+        for (const standin::EmbedTag& tag : tags) {
+            const std::string where = pagePath + ":" + std::to_string(tag.line) + ": " + standin::tagName(tag);
             std::string why;
-            embed->file = standin::localPath(folderOf(pagePath), *src, why);
-            if (embed->file.empty()) warn(where + ": " + why + "; the instance gets no document");
-            else checkDocument(embed->file, where + ": " + embed->file);  // unreadable: show() says so
+            auto embed = std::make_unique<Embed>();
+            embed->type = claimedType(tag, plugin, pluginName, why);
+            if (embed->type.empty()) {
+                if (tag.object && !tag.fallback.empty()) {
+                    take(tag.fallback);
+                } else {
+                    warn(where + " " + why + "; not shown");
+                    ++skipped;
+                }
+                continue;
+            }
+            const std::string* src = standin::source(tag);
+            if (src && !src->empty()) {
+                std::string problem;
+                embed->file = standin::localPath(folderOf(pagePath), *src, problem);
+                if (embed->file.empty()) warn(where + ": " + problem + "; the instance gets no document");
+                else checkDocument(embed->file, where + ": " + embed->file);  // unreadable: show() says so
+            }
+            embed->params = tag.attributes;
+            embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
+            const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
+            const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
+            embed->box = RECT{Margin, y, Margin + width, y + height};
+            y += height + Margin;
+            embeds.push_back(std::move(embed));
         }
-        embed->params = tag.attributes;
-        embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
-        const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
-        const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
-        embed->box = RECT{Margin, y, Margin + width, y + height};
-        y += height + Margin;
-        embeds.push_back(std::move(embed));
-    }
+    };
+    take(page.embeds);
+    if (embeds.empty())
+        error = pagePath + (page.embeds.empty() ? std::string(" has no <embed> or <object> tag")
+                                                : " has no <embed> or <object> that " + pluginName + " shows");
     return embeds;
 }
 
@@ -413,10 +439,16 @@ struct Host {
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
+    // Paths and messages are UTF-8, whatever letters a file's name has; a
+    // console shows them as such.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments = standin::utf8Arguments();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
     Options options;
-    if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+    if (const int status = parseOptions(int(argv.size()), argv.data(), options)) return status < 0 ? 0 : status;
 
     if (!options.metricsFaces.empty())
         return standin::drawn::metricsMain(options.metricsFaces, options.metricsFirst, options.metricsLast);
@@ -431,11 +463,12 @@ int main(int argc, char** argv)
         return refuse(failed);
 
     if (!options.log.empty()) {
-        standin::callLog = options.log == "-" ? stdout : std::fopen(options.log.c_str(), "w");
+        standin::callLog = options.log == "-" ? stdout : _wfopen(standin::widen(options.log).c_str(), L"w");
         if (!standin::callLog) return refuse("cannot write " + options.log);
     }
 
     Host host;
+    int skipped = 0;  // a page's tags that are not shown
     const std::string document = fullPath(options.document);
     const std::string extension = standin::sourceExtension(document);
     std::string title = document.substr(document.find_last_of("\\/") + 1);
@@ -445,7 +478,7 @@ int main(int argc, char** argv)
         if (!readText(document, html)) return refuse("cannot read " + document);
         const standin::Page page = standin::parsePage(html);
         std::string error;
-        host.embeds = pageEmbeds(document, page, registration, pluginName, options, error);
+        host.embeds = pageEmbeds(document, page, registration, pluginName, options, skipped, error);
         if (host.embeds.empty()) return refuse(error);
         if (!page.title.empty()) title = page.title;
         width = height = 0;
@@ -525,5 +558,5 @@ int main(int argc, char** argv)
     host.close();  // if the loop ended some other way
     standin::stopPlugin(host.plugin);
     if (standin::callLog && standin::callLog != stdout) std::fclose(standin::callLog);
-    return status;
+    return status == 0 && skipped > 0 ? 1 : status;
 }

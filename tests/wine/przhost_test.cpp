@@ -274,6 +274,53 @@ void warnings()
           "says which: " + broken.output);
 }
 
+// <object> tags as browsers take them: one the DLL claims is an instance
+// with its attributes and then its <param>s as parameters; one it does not
+// claim shows the tags it holds instead. A tag it cannot show is left out
+// with a warning, the others shown, and the exit status says so.
+void objectTags()
+{
+    const std::string dir = folder();
+    writeFile("mixed.prz", Mixed);
+    writeFile("long.prz", longDocument());
+    const std::string page = writeFile(
+        "objects.html",
+        "<object data=\"mixed.prz\" type=\"plugin/prz\" width=\"200\" height=\"100\">"
+        "<param name=\"pcfont\" value=\"2\"><embed src=\"long.prz\"></object>\n"
+        "<object classid=\"clsid:0\" width=210 height=110><param name=\"src\" value=\"long.prz\"></object>\n"
+        "<object type=\"application/x-other\" data=\"movie.swf\">"
+        "<embed src=\"mixed.prz\" width=220 height=120 pcsize=30></object>\n"
+        "<object data=\"picture.png\" type=\"image/png\"></object>\n"
+        "<embed src=\"notes.txt\">\n");
+    const Run run = runPrzhost("--screenshot \"" + dir + "objects.bmp\" \"" + page + "\"");
+    CHECK_EQ(1u, run.exitCode, "two tags not shown; output: " + run.output);
+    const struct {
+        const char* instance;
+        const char* params;
+        const char* document;
+    } shown[] = {
+        {"NPP_New instance=1 ",
+         "argc=5 \"data\"=\"mixed.prz\" \"type\"=\"plugin/prz\" \"width\"=\"200\" \"height\"=\"100\" \"pcfont\"=\"2\" -> 0",
+         "mixed.prz\""},
+        {"NPP_New instance=2 ", "argc=4 \"classid\"=\"clsid:0\" \"width\"=\"210\" \"height\"=\"110\" \"src\"=\"long.prz\" -> 0",
+         "long.prz\""},
+        {"NPP_New instance=3 ", "argc=4 \"src\"=\"mixed.prz\" \"width\"=\"220\" \"height\"=\"120\" \"pcsize\"=\"30\" -> 0",
+         "mixed.prz\""},
+    };
+    for (const auto& s : shown) {
+        const std::string created = logLine(run, s.instance);
+        CHECK(created.find(s.params) != std::string::npos, std::string("the tag's parameters: ") + created);
+        const std::string number = std::string(s.instance).substr(8);
+        CHECK(logLine(run, "NPP_StreamAsFile " + number).find(s.document) != std::string::npos,
+              "its document: " + logLine(run, "NPP_StreamAsFile " + number));
+    }
+    CHECK(logLine(run, "NPP_New instance=4 ").empty(), "three instances");
+    CHECK(run.output.find("<object> has type \"image/png\"") != std::string::npos &&
+              run.output.find("<embed> names \"notes.txt\", whose extension .txt") != std::string::npos &&
+              run.output.find("not shown") != std::string::npos,
+          "says which tags are not shown: " + run.output);
+}
+
 // Refused before the DLL runs: no call into it is logged.
 void refusals()
 {
@@ -289,10 +336,12 @@ void refusals()
     } rows[] = {
         {"an embed of another type", "other.html", "<embed src=a.prz type=\"application/x-other\">", "",
          "type \"application/x-other\"", true},
-        {"an extension not claimed", "text.html", "<embed src=\"a.prz\"><embed src=\"notes.txt\">", "",
-         "extension .txt", true},
         {"neither type nor src", "bare.html", "<embed width=100>", "", "neither a type nor a src", false},
-        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "", "no <embed>", false},
+        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "",
+         "has no <embed> or <object> tag", false},
+        {"a page of tags the DLL does not claim", "text.html",
+         "<embed src=\"notes.txt\"><object data=\"a.png\" type=\"image/png\"></object>", "", "extension .txt",
+         true},
         {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
         {"a missing document", "missing.prz", nullptr, "", "cannot read the document", false},
         {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--size 8000x8000 " + shot,
@@ -337,6 +386,7 @@ int main(int argc, char** argv)
                              {"a lone document, full page", fullPage},
                              {"a scroll past the end", scrollPastTheEnd},
                              {"warnings", warnings},
+                             {"object tags", objectTags},
                              {"refusals", refusals},
                          });
 }
