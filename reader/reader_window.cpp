@@ -7,6 +7,7 @@
 #include "engine/identity.h"
 #include "reader/menus.h"
 #include "reader/printing.h"
+#include "reader/scroll_keys.h"
 #include "reader/settings.h"
 #include "view/page_painter.h"
 #include "view/scroll_steps.h"
@@ -14,6 +15,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace reader {
@@ -26,18 +28,6 @@ constexpr int FrameWidth = 760, FrameHeight = 600;
 
 int windowCount = 0;
 HACCEL shortcuts = nullptr;
-
-// The keys that scroll, as the scroll bar's codes; Space pages down, and up with Shift.
-struct KeyStep {
-    UINT key;
-    int code;
-    int shiftedCode;
-};
-constexpr KeyStep KeySteps[] = {
-    {VK_UP, SB_LINEUP, SB_LINEUP},       {VK_DOWN, SB_LINEDOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP, SB_PAGEUP},
-    {VK_NEXT, SB_PAGEDOWN, SB_PAGEDOWN}, {VK_SPACE, SB_PAGEDOWN, SB_PAGEUP},  {VK_HOME, SB_TOP, SB_TOP},
-    {VK_END, SB_BOTTOM, SB_BOTTOM},
-};
 
 ReaderWindow* recordOf(HWND window)
 {
@@ -109,30 +99,17 @@ void paintPage(ReaderWindow& window, HDC dc)
     placeBar(window);
 }
 
-// One notch of the wheel: as many lines as the system's setting says, or a page.
-void wheelNotch(ReaderWindow& window, bool down)
-{
-    UINT lines = 3;
-    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    if (lines == WHEEL_PAGESCROLL) return scroll(window, down ? SB_PAGEDOWN : SB_PAGEUP);
-    for (UINT i = 0; i < lines; ++i) scroll(window, down ? SB_LINEDOWN : SB_LINEUP);
-}
-
+// A notch of the wheel is as many lines as the system's setting says, or a page.
 void turnWheel(ReaderWindow& window, int delta)
 {
     window.wheelDelta += delta;
-    for (; window.wheelDelta >= WHEEL_DELTA; window.wheelDelta -= WHEEL_DELTA) wheelNotch(window, false);
-    for (; window.wheelDelta <= -WHEEL_DELTA; window.wheelDelta += WHEEL_DELTA) wheelNotch(window, true);
-}
-
-bool pressKey(ReaderWindow& window, UINT key)
-{
-    for (const KeyStep& step : KeySteps)
-        if (step.key == key) {
-            scroll(window, GetKeyState(VK_SHIFT) < 0 ? step.shiftedCode : step.code);
-            return true;
-        }
-    return false;
+    for (; std::abs(window.wheelDelta) >= WHEEL_DELTA;
+         window.wheelDelta -= window.wheelDelta > 0 ? WHEEL_DELTA : -WHEEL_DELTA) {
+        const bool down = window.wheelDelta < 0;
+        const int lines = wheelNotchLines();
+        if (lines == 0) scroll(window, down ? SB_PAGEDOWN : SB_PAGEUP);
+        for (int i = 0; i < lines; ++i) scroll(window, down ? SB_LINEDOWN : SB_LINEUP);
+    }
 }
 
 void select(ReaderWindow& window, bool all)
@@ -261,7 +238,10 @@ LRESULT CALLBACK pageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL: scroll(*window, LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: turnWheel(*window, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_KEYDOWN:
-        if (pressKey(*window, UINT(wParam))) return 0;
+        if (const int code = scrollCodeOfKey(UINT(wParam), GetKeyState(VK_SHIFT) < 0); code >= 0) {
+            scroll(*window, code);
+            return 0;
+        }
         break;
     case WM_LBUTTONDOWN:
         SetFocus(page);

@@ -107,10 +107,11 @@ void pumpMessages()
     }
 }
 
-int serveMessages()
+int serveMessages(const std::function<bool(MSG&)>& filter)
 {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (filter && filter(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -36,7 +36,8 @@ HWND createPluginWindow(HWND frame, int x, int y, int width, int height);
 
 // Dispatches the messages waiting for this thread (paints among them).
 void pumpMessages();
-// Dispatches messages until the loop ends; its exit code.
-int serveMessages();
+// Dispatches messages until the loop ends; its exit code. A message the
+// filter takes (it returns true) is not dispatched.
+int serveMessages(const std::function<bool(MSG&)>& filter = {});
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 // document as a full-page instance, through the plug-in DLL.
 #include "engine/engine.h"
 #include "engine/identity.h"
+#include "reader/scroll_keys.h"
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
@@ -16,6 +17,7 @@
 #include "tests/support/counting_allocator.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +46,11 @@ const char Usage[] =
     "as browsers read it: the MIMEType and FileExtents of its version resource.\n"
     "A tag whose type, or its document's extension, the DLL does not claim is\n"
     "left out with a warning (an <object>'s own tags show in its place, as in\n"
-    "browsers); a page with none it claims is refused. Close the window to end.\n"
+    "browsers); a page with none it claims is refused. In the window, as in a\n"
+    "browser, a click gives an embed the focus; the arrow keys, Page Up and\n"
+    "Down, Home, End and Space scroll the embed with the focus (or under the\n"
+    "pointer), the wheel the one under the pointer (or with the focus). Close\n"
+    "the window to end.\n"
     "\n"
     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
     "  --size WxH          the window's client size for a lone document, and what\n"
@@ -92,6 +98,10 @@ constexpr int Margin = 8;  // around the page and between embeds
 constexpr int MaxSize = 8192;  // of --size, each way
 constexpr int DefaultWidth = 400;
 constexpr int DefaultHeight = 300;
+
+// The scroll bar's codes by value, as the call log names them.
+const char* const ScrollCodes[] = {"SB_LINEUP",     "SB_LINEDOWN",  "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                                   "SB_THUMBTRACK", "SB_TOP",       "SB_BOTTOM", "SB_ENDSCROLL"};
 
 struct Scroll {
     int embed;  // from 1; 0 for every instance
@@ -367,6 +377,7 @@ struct Host {
     uint16_t mode = NP_EMBED;
     HWND frame = nullptr;
     bool open = false;  // instances not yet destroyed
+    int wheelDelta = 0;  // turns of the wheel short of a notch
 
     void show()
     {
@@ -399,27 +410,82 @@ struct Host {
         }
     }
 
+    // The scroll bar's messages to an embed, `times` times, then the end of
+    // the scroll, as the bar sends them for its arrows. The bar holds a
+    // whole percentage of the document's height, so on a long document a
+    // step may leave it where it was; only at its end is the document at its
+    // end. Stops there when `toTheEnd`.
+    int sendScroll(Embed& e, int code, int times, bool toTheEnd)
+    {
+        HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
+        int sent = 0;
+        while (sent < times) {
+            SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+            SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+            ++sent;
+            SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+            if (toTheEnd && GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
+        }
+        if (sent > 0) standin::logCall("WM_VSCROLL instance=%d %s times=%d", e.instance.number, ScrollCodes[code], sent);
+        return sent;
+    }
+
     // As the user would: the scroll bar's down arrow, clicked `lines` times
-    // or until the bar stands at its end. The bar holds a whole percentage of
-    // the document's height, so on a long document a click may leave it
-    // where it was; only at its end is the document at its end.
+    // or until the bar stands at its end.
     void scroll(const Scroll& s)
     {
         for (size_t i = 0; i < embeds.size(); ++i) {
             Embed& e = *embeds[i];
             if ((s.embed != 0 && s.embed != int(i + 1)) || !e.window) continue;
-            HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
-            int clicks = 0;
-            while (clicks < s.lines) {
-                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
-                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
-                ++clicks;
-                SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
-                if (GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
-            }
-            if (clicks > 0) standin::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, clicks);
+            sendScroll(e, SB_LINEDOWN, s.lines, true);
             standin::pumpMessages();
         }
+    }
+
+    // The embed whose window is `window` or holds it; null if none.
+    Embed* embedOf(HWND window)
+    {
+        for (; window; window = GetParent(window))
+            for (auto& e : embeds)
+                if (e->window && e->window == window) return e.get();
+        return nullptr;
+    }
+
+    // The keys and the wheel as a browser's page scrolls the plug-in under
+    // them: a click gives an embed the focus; a scrolling key goes to the
+    // embed with the focus, else to the one under the pointer; the wheel to
+    // the embed under the pointer, else to the one with the focus. Each
+    // becomes the scroll bar's messages. True for a message taken here.
+    bool routeInput(MSG& msg)
+    {
+        if (msg.message == WM_LBUTTONDOWN) {
+            if (Embed* e = embedOf(msg.hwnd); e && GetFocus() != e->window && !IsChild(e->window, GetFocus()))
+                SetFocus(e->window);
+            return false;
+        }
+        if (msg.message == WM_KEYDOWN) {
+            const int code = reader::scrollCodeOfKey(UINT(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            Embed* e = code < 0 ? nullptr : embedOf(msg.hwnd);
+            if (code >= 0 && !e) e = embedOf(WindowFromPoint(pointer));
+            return e && sendScroll(*e, code, 1, false) > 0;
+        }
+        if (msg.message == WM_MOUSEWHEEL) {
+            const POINT pointer{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            Embed* e = embedOf(WindowFromPoint(pointer));
+            if (!e) e = embedOf(GetFocus());
+            if (!e) return false;
+            wheelDelta += GET_WHEEL_DELTA_WPARAM(msg.wParam);
+            const int lines = reader::wheelNotchLines();
+            for (; std::abs(wheelDelta) >= WHEEL_DELTA; wheelDelta -= wheelDelta > 0 ? WHEEL_DELTA : -WHEEL_DELTA) {
+                const bool down = wheelDelta < 0;
+                if (lines == 0) sendScroll(*e, down ? SB_PAGEDOWN : SB_PAGEUP, 1, false);
+                else sendScroll(*e, down ? SB_LINEDOWN : SB_LINEUP, lines, false);
+            }
+            return true;
+        }
+        return false;
     }
 
     // A browser's order: every instance destroyed while its window still
@@ -554,7 +620,7 @@ int main()
         std::fflush(stdout);
         PostMessageA(host.frame, WM_CLOSE, 0, 0);
     }
-    standin::serveMessages();
+    standin::serveMessages([&host](MSG& msg) { return host.routeInput(msg); });
     host.close();  // if the loop ended some other way
     standin::stopPlugin(host.plugin);
     if (standin::callLog && standin::callLog != stdout) std::fclose(standin::callLog);

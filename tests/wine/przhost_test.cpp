@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,10 +41,10 @@ struct Run {
 };
 
 // przhost.exe (beside the plug-in) with these arguments, its call log in
-// log.txt, until it ends. Each run writes its output to a file of its own:
+// log.txt, until it ends; `whileOpen` runs meanwhile. Each run writes its output to a file of its own:
 // the desktop process Wine starts with the first window inherits that run's
 // standard handles and holds the file open.
-Run runPrzhost(const std::string& arguments)
+Run runPrzhost(const std::string& arguments, const std::function<void(const PROCESS_INFORMATION&)>& whileOpen = {})
 {
     static int runs = 0;
     Run run;
@@ -63,6 +64,7 @@ Run runPrzhost(const std::string& arguments)
     PROCESS_INFORMATION process{};
     if (CHECK(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process),
               "przhost started: " + command)) {
+        if (whileOpen) whileOpen(process);
         if (!CHECK_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000), "przhost ended by itself"))
             TerminateProcess(process.hProcess, 99);
         GetExitCodeProcess(process.hProcess, &run.exitCode);
@@ -242,6 +244,94 @@ void scrollPastTheEnd()
              "a scroll that ends before the end is made in full");
 }
 
+BOOL CALLBACK collectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// The wheel and the keys in przhost's window, as a browser's page takes
+// them: a click gives an embed the focus and the keys go to it; the wheel
+// to the embed under the pointer. The embed scrolls by the scroll bar's
+// steps, as the bar's own position shows.
+void wheelAndKeys()
+{
+    writeFile("long.prz", longDocument());
+    const std::string page = writeFile("scroll.html", "<embed src=long.prz width=300 height=150>"
+                                                      "<embed src=long.prz width=300 height=150>");
+    int firstAfterKeys = -1, secondAfterWheel = -1, firstAfterWheel = -1;
+    const Run run = runPrzhost("\"" + page + "\"", [&](const PROCESS_INFORMATION& process) {
+        // The frame, once przhost has shown both embeds in it.
+        HWND frame = nullptr, first = nullptr, second = nullptr;
+        for (int waited = 0; !second && waited < 30000; waited += 50) {
+            Sleep(50);
+            std::vector<HWND> windows;
+            EnumThreadWindows(process.dwThreadId, collectWindow, reinterpret_cast<LPARAM>(&windows));
+            for (HWND w : windows)
+                if (IsWindowVisible(w)) frame = w;
+            first = FindWindowExA(frame, nullptr, "PrzHostPluginWindow", nullptr);
+            second = first ? FindWindowExA(frame, first, "PrzHostPluginWindow", nullptr) : nullptr;
+            if (second && !FindWindowExA(second, nullptr, "ScrollBar", nullptr)) second = nullptr;
+        }
+        if (!CHECK(second != nullptr, "two embed windows")) {
+            TerminateProcess(process.hProcess, 98);
+            return;
+        }
+        const HWND firstBar = FindWindowExA(first, nullptr, "ScrollBar", nullptr);
+        const HWND secondBar = FindWindowExA(second, nullptr, "ScrollBar", nullptr);
+        const auto position = [](HWND bar) { return int(SendMessageA(bar, SBM_GETPOS, 0, 0)); };
+        // Until przhost has handled what was posted, as it tells.
+        const auto waitFor = [](const std::function<bool()>& done) {
+            for (int waited = 0; !done() && waited < 20000; waited += 20) Sleep(20);
+            return done();
+        };
+        const auto scrollsLogged = [&] {
+            std::istringstream lines(harness::readFile(folder() + "log.txt"));
+            int count = 0;
+            for (std::string line; std::getline(lines, line);) count += line.compare(0, 11, "WM_VSCROLL ") == 0;
+            return count;
+        };
+        PostMessageA(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 75));
+        PostMessageA(first, WM_LBUTTONUP, 0, MAKELPARAM(150, 75));
+        GUITHREADINFO focus{};
+        focus.cbSize = sizeof focus;
+        CHECK(waitFor([&] {
+                  GetGUIThreadInfo(process.dwThreadId, &focus);
+                  return focus.hwndFocus == first || IsChild(first, focus.hwndFocus);
+              }),
+              "the click gave the first embed the focus");
+        for (UINT key : {VK_NEXT, VK_DOWN, VK_SPACE, VK_UP}) PostMessageA(focus.hwndFocus, WM_KEYDOWN, key, 0);
+        CHECK(waitFor([&] { return scrollsLogged() == 4; }), "four keys handled");
+        firstAfterKeys = position(firstBar);
+        RECT box{};
+        GetWindowRect(second, &box);
+        PostMessageA(frame, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)),
+                     MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        CHECK(waitFor([&] { return scrollsLogged() == 5; }), "a notch of the wheel handled");
+        secondAfterWheel = position(secondBar);
+        firstAfterWheel = position(firstBar);
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+    });
+    CHECK_EQ(0u, run.exitCode, "exit status; output: " + run.output);
+    UINT lines = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const std::vector<std::string> expected = {
+        "WM_VSCROLL instance=1 SB_PAGEDOWN times=1", "WM_VSCROLL instance=1 SB_LINEDOWN times=1",
+        "WM_VSCROLL instance=1 SB_PAGEDOWN times=1", "WM_VSCROLL instance=1 SB_LINEUP times=1",
+        "WM_VSCROLL instance=2 SB_LINEDOWN times=" + std::to_string(lines)};
+    std::vector<std::string> sent;
+    std::string listed;
+    for (const std::string& line : run.log)
+        if (line.compare(0, 11, "WM_VSCROLL ") == 0) {
+            sent.push_back(line);
+            listed += "\n  " + line;
+        }
+    CHECK(sent == expected, "the scroll bar's messages przhost sent:" + listed);
+    CHECK(firstAfterKeys > 0, "the keys scrolled the first embed: bar at " + std::to_string(firstAfterKeys));
+    CHECK(secondAfterWheel > 0, "the wheel scrolled the second: bar at " + std::to_string(secondAfterWheel));
+    CHECK_EQ(firstAfterKeys, firstAfterWheel, "and not the first");
+}
+
 // Shown all the same, with a warning that says what is wrong and what to do.
 void warnings()
 {
@@ -387,6 +477,7 @@ int main(int argc, char** argv)
                              {"a scroll past the end", scrollPastTheEnd},
                              {"warnings", warnings},
                              {"object tags", objectTags},
+                             {"the wheel and the keys", wheelAndKeys},
                              {"refusals", refusals},
                          });
 }
