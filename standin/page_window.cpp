@@ -58,10 +58,9 @@ void registerClasses()
 HWND createFrame(const std::string& title, int width, int height, FrameHooks* hooks)
 {
     registerClasses();
-    RECT outer{0, 0, width, height};
-    AdjustWindowRect(&outer, FrameStyle, FALSE);
-    HWND frame = CreateWindowA(FrameClass, "", FrameStyle, 0, 0, outer.right - outer.left,
-                               outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    const SIZE outer = frameSize(width, height);
+    HWND frame = CreateWindowA(FrameClass, "", FrameStyle, 0, 0, outer.cx, outer.cy, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     if (!frame) return nullptr;
     SetWindowTextW(frame, widen(title).c_str());
     SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hooks));
@@ -69,6 +68,13 @@ HWND createFrame(const std::string& title, int width, int height, FrameHooks* ho
     UpdateWindow(frame);
     pumpMessages();
     return frame;
+}
+
+SIZE frameSize(int width, int height)
+{
+    RECT outer{0, 0, width, height};
+    AdjustWindowRect(&outer, FrameStyle, FALSE);
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 ClientLimits frameClientLimits()

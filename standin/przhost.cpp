@@ -32,10 +32,10 @@
 
 namespace {
 
-// A printf format: the largest --size, then twice the plug-in's document limit.
+// A printf format: the largest --window, then twice the plug-in's document limit.
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
-    "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
+    "       przhost --bench [--paints N] [--plugin DLL] [--window WxH] [DOCUMENT.prz]\n"
     "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
     "       przhost --version | --help\n"
     "\n"
@@ -53,11 +53,15 @@ const char Usage[] =
     "the window to end.\n"
     "\n"
     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
-    "  --size WxH          the window's client size for a lone document, and what\n"
+    "  --window WxH        the window's client size for a lone document, and what\n"
     "                      a page's percentages refer to (default 800x600; each\n"
-    "                      1 to %d). A lone document's window, or with\n"
-    "                      --screenshot a page's, of a size the display cannot\n"
-    "                      give is refused, with the sizes it can\n"
+    "                      1 to %d; --size is its older name). A lone\n"
+    "                      document's window, or with --screenshot a page's, of\n"
+    "                      a size the display cannot give is refused, with the\n"
+    "                      sizes it can\n"
+    "  --frame-size        print the size of the window, frame and all, that the\n"
+    "                      page or document would open (WxH) and end, having\n"
+    "                      shown nothing: what a display must hold for it\n"
     "  --param NAME=VALUE  give every instance the parameter NAME=VALUE after its\n"
     "                      tag's attributes (a lone document's full-page instance\n"
     "                      too, which has none of its own); a later pcfont or\n"
@@ -77,7 +81,7 @@ const char Usage[] =
     "  --log FILE          write every call made into the plug-in to FILE, one\n"
     "                      line each (\"-\": standard output)\n"
     "  --bench             time paints of the document (default: the 31999-byte\n"
-    "                      document of the benchmarks) in a window of --size,\n"
+    "                      document of the benchmarks) in a window of --window,\n"
     "                      count the plug-in's GDI calls in a paint, print both\n"
     "                      and end\n"
     "  --paints N          the paints --bench times (default 200)\n"
@@ -95,7 +99,7 @@ const char Usage[] =
     "failure; 2 wrong usage.\n";
 
 constexpr int Margin = 8;  // around the page and between embeds
-constexpr int MaxSize = 8192;  // of --size, each way
+constexpr int MaxSize = 8192;  // of --window, each way
 constexpr int DefaultWidth = 400;
 constexpr int DefaultHeight = 300;
 
@@ -121,6 +125,7 @@ struct Options {
     std::vector<std::string> metricsFaces;
     int metricsFirst = 0, metricsLast = -1;
     bool bench = false;
+    bool frameSize = false;
     int paints = 200;
 };
 
@@ -186,9 +191,11 @@ int parseOptions(int argc, char** argv, Options& options)
             return -1;
         } else if (arg == "--plugin" && hasValue) {
             options.plugin = argv[++i];
-        } else if (arg == "--size" && hasValue) {
+        } else if ((arg == "--window" || arg == "--size") && hasValue) {
             if (!parseSize(argv[++i], options.width, options.height))
-                return usageError("--size wants WxH, each from 1 to " + std::to_string(MaxSize) + ", as 800x600");
+                return usageError("--window wants WxH, each from 1 to " + std::to_string(MaxSize) + ", as 800x600");
+        } else if (arg == "--frame-size") {
+            options.frameSize = true;
         } else if (arg == "--param" && hasValue) {
             const std::string param = argv[++i];
             const size_t equals = param.find('=');
@@ -566,6 +573,11 @@ int main()
         host.embeds.push_back(std::move(embed));
         host.mode = NP_FULL;
     }
+    if (options.frameSize) {
+        const SIZE outer = standin::frameSize(width, height);
+        std::printf("%ldx%ld\n", long(outer.cx), long(outer.cy));
+        return skipped > 0 ? 1 : 0;
+    }
 
     standin::FrameHooks hooks;
     hooks.closing = [&host] { host.close(); };
@@ -581,7 +593,7 @@ int main()
         const auto size = [](long w, long h) { return std::to_string(w) + "x" + std::to_string(h); };
         standin::destroyFrame(host.frame);
         return refuse("a window of " + size(width, height) +
-                      (host.mode == NP_FULL ? " (--size)" : " (the page with its embeds)") +
+                      (host.mode == NP_FULL ? " (--window)" : " (the page with its embeds)") +
                       " does not fit this display, which gives " + size(client.right, client.bottom) +
                       "; it takes " + size(limits.smallest.cx, limits.smallest.cy) + " to " +
                       size(limits.largest.cx, limits.largest.cy));

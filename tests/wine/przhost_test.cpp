@@ -202,7 +202,7 @@ void fullPage()
 {
     const std::string dir = folder();
     const std::string document = writeFile("lone.prz", Mixed);
-    const Run run = runPrzhost("--size 320x200 --screenshot \"" + dir + "lone.bmp\" \"" + document + "\"");
+    const Run run = runPrzhost("--window 320x200 --screenshot \"" + dir + "lone.bmp\" \"" + document + "\"");
     CHECK_EQ(0u, run.exitCode, "exit status; output: " + run.output);
     CHECK(logLine(run, "NPP_New instance=1 ").find("mode=NP_FULL argc=0 -> 0") != std::string::npos,
           "a full-page instance without parameters: " + logLine(run, "NPP_New instance=1 "));
@@ -227,7 +227,7 @@ void scrollPastTheEnd()
     const std::string dir = folder();
     const std::string document = writeFile("long.prz", longDocument());
     const auto scrolled = [&](const std::string& lines, const std::string& shot) {
-        return runPrzhost("--size 300x200 --scroll " + lines + " --screenshot \"" + dir + shot + "\" \"" + document +
+        return runPrzhost("--window 300x200 --scroll " + lines + " --screenshot \"" + dir + shot + "\" \"" + document +
                           "\"");
     };
     const Run past = scrolled("100000", "past.bmp");
@@ -434,10 +434,10 @@ void refusals()
          true},
         {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
         {"a missing document", "missing.prz", nullptr, "", "cannot read the document", false},
-        {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--size 8000x8000 " + shot,
-         "a window of 8000x8000 (--size) does not fit this display", false},
-        {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--size 1x1 " + shot,
-         "a window of 1x1 (--size) does not fit this display", false},
+        {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--window 8000x8000 " + shot,
+         "a window of 8000x8000 (--window) does not fit this display", false},
+        {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--window 1x1 " + shot,
+         "a window of 1x1 (--window) does not fit this display", false},
         {"a page taller than the display, shot", "tall.html", "<embed src=a.prz width=100 height=5000>", shot,
          "a window of 116x5016 (the page with its embeds) does not fit this display", false},
     };
@@ -452,7 +452,7 @@ void refusals()
         CHECK_EQ(0u, run.log.size(), std::string(row.name) + ": no call into the DLL");
     }
     const Run limits = runPrzhost("--size 9000x600 x.prz");
-    CHECK_EQ(2u, limits.exitCode, "a --size past its limits");
+    CHECK_EQ(2u, limits.exitCode, "a --size (the older name of --window) past its limits");
     CHECK(limits.output.find("each from 1 to 8192") != std::string::npos, "says its limits: " + limits.output);
     const Run usage = runPrzhost("--bogus");
     CHECK_EQ(2u, usage.exitCode, "an unknown option");
