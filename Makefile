@@ -54,13 +54,17 @@ format-facts: native
 	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/tools/prz-format-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
-# WebAssembly with Debian's clang, the drop-in script and its modules, the
-# faces as web fonts with their metrics, and the viewer page index.html.
-WEB := $(BUILD)/web
+# WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
+# drop-in script and its modules, the faces as web fonts with their metrics,
+# and the viewer page index.html.
+WEB  := $(BUILD)/web
+WASM := $(BUILD)/wasm
 
 web: deps
-	@tools/install-deps.sh clang lld python3-brotli
-	@tools/web/build.sh $(WEB) $(BUILD)/web-obj $(FONTS)
+	@tools/install-deps.sh clang lld llvm python3-brotli
+	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
+	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS))
+	@cmake --build $(WASM) -j$(JOBS)
 
 # The browser tests' playwright-core, as the lock file pins it (no browser
 # download: they drive Debian's chromium).

@@ -68,6 +68,12 @@ struct PlacedWord {
     const unsigned char* bytes;  // the shaped glyph codes (Persian) or the text's own bytes
     int32_t length;              // bytes to draw, possibly 0
     int32_t width;               // the sum of their widths
+    int32_t line;                // index of its line in the page's lines, from 0
+    // The text's bytes [textStart, textEnd) it was taken from, the separator
+    // or line break that ended it included: the words of a page take the
+    // whole text, one after another.
+    int32_t textStart;
+    int32_t textEnd;
 };
 
 // A page laid out whole and kept: its lines, and what it was made with. The
@@ -155,8 +161,7 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
     unsigned char* const drawEnd = drawBuffer + MaxShapedLength;
     PageLine* const lines = kept ? kept->lines : nullptr;
     const int32_t capacity = kept ? kept->capacity : 0;
-    int32_t lineCount = 0;
-    bool overflow = false;
+    int32_t lineCount = 0;  // lines begun, kept or not
 
     // Kept in locals: the visitor's calls could change what m refers to.
     const int32_t lineEnd = layout::lineEnd(m);
@@ -182,14 +187,12 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
         // A line's first word records where the line starts: once a line,
         // a branch the processor foresees.
         if (startsLine | (newLine != 0)) {
-            if (lineCount < capacity)
-                lines[lineCount++] = {start, lineY};
-            else
-                overflow = true;
+            if (lineCount < capacity) lines[lineCount] = {start, lineY};
+            ++lineCount;
         }
 
         visit(PlacedWord{x, lineY, lineY + (latinDrop & -int32_t(word.font == WordFont::Latin)), word.font, word.bytes,
-                         word.length, word.width});
+                         word.length, word.width, lineCount - 1, start, readPos});
 
         usedWidth &= ~newLine;
         // A line break after the word ends its line.
@@ -201,7 +204,7 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
     if (kept) {
         kept->measures = m;
         kept->documentHeight = lineY;
-        kept->lineCount = overflow ? -1 : lineCount;
+        kept->lineCount = lineCount > capacity ? -1 : lineCount;
     }
     return lineY;
 }
@@ -209,24 +212,28 @@ int32_t layOutPage(const unsigned char* text, const PageMeasures& m, PageLayout*
 // Places the words of lines[first..last) again, in order, as layOutPage
 // placed them: each line from its first word until a word would wrap or a
 // line break ends it.
-//   text (in) the text the lines were laid out from
-//   m    (in) the measures they were laid out with
+//   text  (in) the text the lines were laid out from
+//   m     (in) the measures they were laid out with
+//   lines (in) the page's lines, which first and last index
 template <class Visit>
-void placeLines(const unsigned char* text, const PageMeasures& m, const PageLine* first, const PageLine* last,
+void placeLines(const unsigned char* text, const PageMeasures& m, const PageLine* lines, int32_t first, int32_t last,
                 Visit&& visit)
 {
     unsigned char drawBuffer[MaxShapedLength];
     unsigned char* const drawEnd = drawBuffer + MaxShapedLength;
     const int32_t lineEnd = layout::lineEnd(m);
-    for (const PageLine* line = first; line != last; ++line) {
-        int32_t readPos = line->start;
+    for (int32_t line = first; line != last; ++line) {
+        const int32_t lineY = lines[line].y;
+        int32_t readPos = lines[line].start;
         int32_t usedWidth = 0;
         for (bool firstWord = true; text[readPos] != 0; firstWord = false) {
+            const int32_t start = readPos;
             const layout::MeasuredWord word = layout::takeWord(text, readPos, m, drawEnd);
             const int32_t room = lineEnd - usedWidth - word.width;
             if (room < 1 && !firstWord) break;  // this word starts the next line
-            const int32_t top = line->y + (word.font == WordFont::Latin ? m.latinDrop : 0);
-            visit(PlacedWord{room + ScrollStripWidth, line->y, top, word.font, word.bytes, word.length, word.width});
+            const int32_t top = lineY + (word.font == WordFont::Latin ? m.latinDrop : 0);
+            visit(PlacedWord{room + ScrollStripWidth, lineY, top, word.font, word.bytes, word.length, word.width, line,
+                             start, readPos});
             if (word.lineBreak) break;
             usedWidth += word.width;
         }

@@ -13,9 +13,9 @@ extra=(imagemagick)
 installer=(nsis zip)
 # The converter's man page, from its --help.
 man=(help2man)
-# The web viewer: the engine compiled to WebAssembly, WOFF2 fonts, the
-# browser tests in Debian's chromium.
-web=(clang lld python3-brotli chromium)
+# The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
+# WOFF2 fonts, the browser tests in Debian's chromium.
+web=(clang lld llvm python3-brotli chromium)
 
 want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${web[@]}")
 # Node and npm from Debian unless some other install already gives them.

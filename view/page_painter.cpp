@@ -55,11 +55,11 @@ PaintMeasures paintText(HDC dc, const PaintTarget& target)
     PaintMeasures result = {measured.lineStep, 0};
     PageLayout* const kept = target.layout;
     if (kept && kept->lineCount >= 0 && sameMeasures(kept->measures, measured)) {
-        const PageLine* const first = firstLineFrom(*kept, bandTop);
-        const PageLine* last = first;
-        const PageLine* const end = kept->lines + kept->lineCount;
-        while (last != end && uint64_t(last->y - bandTop) <= bandHeight) ++last;
-        placeLines(target.text, measured, first, last, draw);
+        const PageLine* const lines = kept->lines;
+        const int32_t first = int32_t(firstLineFrom(*kept, bandTop) - lines);
+        int32_t last = first;
+        while (last != kept->lineCount && uint64_t(lines[last].y - bandTop) <= bandHeight) ++last;
+        placeLines(target.text, measured, lines, first, last, draw);
         result.documentHeight = kept->documentHeight;
     } else {
         result.documentHeight = layOutPage(target.text, measured, kept, draw);

@@ -6,12 +6,7 @@ import { LATIN_FACE } from './prz-font-metrics.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE, LATIN_SIZE_LESS } from './prz-frame.js';
 import { deviceFont } from './prz-metrics.js';
 
-// Fields of one placed word in the module's table; keep in sync with WebWord
-// in web/layout_entry.cpp.
-const WORD_FIELDS = ['x', 'y', 'top', 'font', 'width', 'line', 'glyphStart', 'glyphLength', 'textStart', 'textEnd'];
-const RESULT_FIELDS = ['wordCount', 'lineCount', 'documentHeight', 'lineStep', 'latinDrop'];
 const FONTS = ['persian', 'latin'];  // by WordFont
-const MEASURES_LATIN = 256;  // PageMeasures: persianWidths[256], then latinWidths[256]
 
 // The sizes whose metrics this viewer has: both fonts are made with a
 // negative height (an em of so many pixels) from 5 up, the Latin one 4 px
@@ -31,33 +26,51 @@ async function moduleBytes(url) {
     return response.arrayBuffer();
 }
 
-// The engine, loaded once.
+function cString(exports, address) {
+    const bytes = new Uint8Array(exports.memory.buffer, address);
+    return String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0)));
+}
+
+// The fields of the module's records as it places them (przFields in
+// web/layout_entry.cpp, three 32-bit integers an entry: the record's name,
+// the field's, its offset in bytes): { record: { field: index } }, indices
+// in 32-bit integers, and `sizeof` the record's length in them.
+function recordFields(exports) {
+    const places = new Int32Array(exports.memory.buffer, exports.przFields(), 3 * exports.przFieldCount());
+    const records = {};
+    for (let i = 0; i < places.length; i += 3) {
+        (records[cString(exports, places[i])] ??= {})[cString(exports, places[i + 1])] = places[i + 2] / 4;
+    }
+    return records;
+}
+
+// The engine, loaded once: its exports and its records' fields.
 export function loadEngine(url = new URL('prz-engine.wasm', import.meta.url)) {
     if (!engine) {
         engine = moduleBytes(url).then(async (bytes) => {
             const { instance } = await WebAssembly.instantiate(bytes, {});
             instance.exports.__wasm_call_ctors();
-            return instance.exports;
+            return { exports: instance.exports, records: recordFields(instance.exports) };
         });
         engine.catch(() => { engine = null; });  // a later call tries again
     }
     return engine;
 }
 
-// One word of a layout; its glyphs are a view of the layout's glyph bytes,
-// made when asked for.
+// One word of a layout, from its entry at table[f] (fields as WebWord places
+// them); its glyphs are a view of the layout's glyph bytes, made when asked for.
 class PlacedWord {
-    constructor(table, f, pool) {
-        this.x = table[f];
-        this.y = table[f + 1];
-        this.top = table[f + 2];
-        this.font = FONTS[table[f + 3]];
-        this.width = table[f + 4];
-        this.line = table[f + 5];
-        this.glyphStart = table[f + 6];
-        this.glyphLength = table[f + 7];
-        this.textStart = table[f + 8];
-        this.textEnd = table[f + 9];
+    constructor(table, f, field, pool) {
+        this.x = table[f + field.x];
+        this.y = table[f + field.y];
+        this.top = table[f + field.top];
+        this.font = FONTS[table[f + field.font]];
+        this.width = table[f + field.width];
+        this.line = table[f + field.line];
+        this.glyphStart = table[f + field.glyphStart];
+        this.glyphLength = table[f + field.glyphLength];
+        this.textStart = table[f + field.textStart];
+        this.textEnd = table[f + field.textEnd];
         this.pool = pool;
     }
 
@@ -88,20 +101,10 @@ export function displayParameters(attributes) {
     return { fontChoice, fontSize };
 }
 
-function cString(exports, address) {
-    const bytes = new Uint8Array(exports.memory.buffer, address);
-    return String.fromCharCode(...bytes.subarray(0, bytes.indexOf(0)));
-}
-
-// The Persian display face of a font choice ("pcfont"), as the engine names it.
-export function persianFace(exports, fontChoice) {
+// The Persian display face of a font choice ("pcfont"), as a loaded engine
+// (loadEngine) names it.
+export function persianFace({ exports }, fontChoice) {
     return cString(exports, exports.przPersianFace(fontChoice));
-}
-
-function record(view, base, fields) {
-    const out = {};
-    fields.forEach((name, i) => { out[name] = view[base + i]; });
-    return out;
 }
 
 // Lays `bytes` out with a loaded engine (loadEngine). `fontChoice` and
@@ -112,32 +115,32 @@ function record(view, base, fields) {
 // Latin or digits word), width, line and the document bytes
 // [textStart, textEnd) it was made from; the fonts as measured; the line
 // count, the document's height and the line step.
-export function layOut(exports, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE, width }) {
+export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE, width }) {
+    const { exports, records: { WebWord, Result, PageMeasures } } = engine;
     const size = Math.min(MAX_FONT_SIZE, Math.max(MIN_FONT_SIZE, fontSize));
-    const persian = deviceFont(persianFace(exports, fontChoice), size);
+    const persian = deviceFont(persianFace(engine, fontChoice), size);
     const latin = deviceFont(LATIN_FACE, size - LATIN_SIZE_LESS);
     const memory = exports.memory.buffer;
-    const measures = new Int32Array(memory, exports.przMeasures(), 2 * 256);
-    measures.set(persian.widths, 0);
-    measures.set(latin.widths, MEASURES_LATIN);
+    const measures = new Int32Array(memory, exports.przMeasures(), PageMeasures.sizeof);
+    measures.set(persian.widths, PageMeasures.persianWidths);
+    measures.set(latin.widths, PageMeasures.latinWidths);
     const length = Math.min(bytes.length, exports.przTextCapacity());
     new Uint8Array(memory, exports.przText(), length + 1).set(bytes.subarray(0, length));
     const count = exports.przLayOut(length, persian.height + persian.externalLeading, persian.ascent, latin.ascent,
                                     Math.max(0, Math.min(0xFFFFFFFF, Math.trunc(width))) >>> 0);
 
     // Copied out of the module's memory, which the next layout overwrites.
-    const table = new Int32Array(memory, exports.przWords(), count * WORD_FIELDS.length).slice();
-    const last = (count - 1) * WORD_FIELDS.length;
-    const glyphs = new Uint8Array(memory, exports.przGlyphs(), count ? table[last + 6] + table[last + 7] : 0).slice();
+    const result = new Int32Array(memory, exports.przResult(), Result.sizeof).slice();
+    const table = new Int32Array(memory, exports.przWords(), count * WebWord.sizeof).slice();
+    const glyphs = new Uint8Array(memory, exports.przGlyphs(), result[Result.glyphCount]).slice();
     const words = new Array(count);
-    for (let i = 0, f = 0; i < count; ++i, f += WORD_FIELDS.length) words[i] = new PlacedWord(table, f, glyphs);
-    const result = record(new Int32Array(memory, exports.przResult(), RESULT_FIELDS.length), 0, RESULT_FIELDS);
+    for (let i = 0, f = 0; i < count; ++i, f += WebWord.sizeof) words[i] = new PlacedWord(table, f, WebWord, glyphs);
     return {
         words,
-        lineCount: result.lineCount,
-        documentHeight: result.documentHeight,
-        lineStep: result.lineStep,
-        latinDrop: result.latinDrop,
+        lineCount: result[Result.lineCount],
+        documentHeight: result[Result.documentHeight],
+        lineStep: result[Result.lineStep],
+        latinDrop: result[Result.latinDrop],
         shownBytes: length,
         persianFont: persian,
         latinFont: latin,
@@ -149,9 +152,9 @@ export function layOut(exports, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontS
 // plug-in's parameters take them (defaults 1 and 24) and the window's width
 // in pixels (default 400).
 export async function layoutDocument(bytes, { pcfont = DEFAULT_FONT_CHOICE, pcsize = DEFAULT_FONT_SIZE, width = 400 } = {}) {
-    const exports = await loadEngine();
+    const engine = await loadEngine();
     const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
-    return layOut(exports, view, {
+    return layOut(engine, view, {
         fontChoice: parameterNumber(pcfont, DEFAULT_FONT_CHOICE),
         fontSize: parameterNumber(pcsize, DEFAULT_FONT_SIZE),
         width,

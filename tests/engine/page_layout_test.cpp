@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -60,7 +61,7 @@ LaidOut layOut(const std::string& text, const prz::PageMeasures& m)
 std::vector<Word> placeAgain(const std::string& text, const prz::PageMeasures& m, const std::vector<PageLine>& lines)
 {
     std::vector<Word> words;
-    prz::placeLines(bytes(text), m, lines.data(), lines.data() + lines.size(),
+    prz::placeLines(bytes(text), m, lines.data(), 0, int32_t(lines.size()),
                     [&](const PlacedWord& w) { words.push_back(wordOf(w)); });
     return words;
 }
@@ -169,10 +170,46 @@ TEST(PageLayoutTest, LatinWordsStandOnThePersianBaseline)
     EXPECT_EQ(tops, expected);
     const LaidOut page = layOut(text, m);
     tops.clear();
-    prz::placeLines(bytes(text), m, page.lines.data(), page.lines.data() + page.lines.size(), collect);
+    prz::placeLines(bytes(text), m, page.lines.data(), 0, int32_t(page.lines.size()), collect);
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(prz::latinDrop(true, 30, 22), 8);
     EXPECT_EQ(prz::latinDrop(false, 30, 22), 0);
+}
+
+// Each placed word carries its line and the bytes it was taken from: the
+// words take the text whole, one after another, and each line's first word
+// begins where the line does; placed again, a line's words say the same.
+TEST(PageLayoutTest, WordsKnowTheirLineAndText)
+{
+    using Taken = std::tuple<int32_t, int32_t, int32_t>;  // line, textStart, textEnd
+    for (const LayoutCase& c : layoutCases) {
+        const prz::PageMeasures m = measures(c.width);
+        std::vector<PageLine> lines(c.text.size() + 1);
+        prz::PageLayout kept = {};
+        kept.capacity = int32_t(lines.size());
+        kept.lines = lines.data();
+        std::vector<Taken> whole;
+        auto take = [](std::vector<Taken>& out) {
+            return [&out](const PlacedWord& w) { out.push_back({w.line, w.textStart, w.textEnd}); };
+        };
+        prz::layOutPage(bytes(c.text), m, &kept, take(whole));
+        ASSERT_FALSE(whole.empty()) << c.name;
+        EXPECT_EQ(std::get<1>(whole.front()), 0) << c.name;
+        EXPECT_EQ(std::get<2>(whole.back()), int32_t(c.text.size())) << c.name;
+        EXPECT_EQ(std::get<0>(whole.back()), kept.lineCount - 1) << c.name;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            const auto [line, textStart, textEnd] = whole[i];
+            const int32_t lineBefore = i == 0 ? -1 : std::get<0>(whole[i - 1]);
+            const int32_t endBefore = i == 0 ? 0 : std::get<2>(whole[i - 1]);
+            EXPECT_EQ(textStart, endBefore) << c.name << " word " << i;
+            EXPECT_LT(textStart, textEnd) << c.name << " word " << i;
+            EXPECT_TRUE(line == lineBefore || line == lineBefore + 1) << c.name << " word " << i;
+            EXPECT_EQ(line != lineBefore, textStart == lines[size_t(line)].start) << c.name << " word " << i;
+        }
+        std::vector<Taken> again;
+        prz::placeLines(bytes(c.text), m, lines.data(), 0, kept.lineCount, take(again));
+        EXPECT_EQ(again, whole) << c.name;
+    }
 }
 
 TEST(PageLayoutTest, TooFewLinesKeepNone)

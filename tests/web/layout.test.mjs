@@ -9,6 +9,7 @@ import { after, test } from 'node:test';
 import { oddDocuments, samples, webModule } from './support.mjs';
 
 const { layoutDocument } = await webModule('prz-layout.js');
+const { PageLines } = await webModule('prz-lines.js');
 const nativeLayout = process.env.PRZ_NATIVE_LAYOUT;
 const scratch = mkdtempSync(join(tmpdir(), 'prz-layout-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
@@ -61,6 +62,24 @@ test('each word knows its line and the bytes it was made from', async () => {
         assert.equal(words[i].y === words[i - 1].y, step === 0, `word ${i}: a new line has a new top`);
     }
     assert.equal(words.at(-1).line, lineCount - 1);
+});
+
+test('the band holds the lines whose tops lie from the offset to the window\'s height below it', async () => {
+    const bytes = samples.find((s) => s.name === 'long.prz').bytes;
+    const { words, lineStep, documentHeight } = await layoutDocument(bytes, { pcfont: 2, pcsize: 22, width: 640 });
+    const lines = new PageLines(words);
+    const empty = new PageLines([]);
+    assert.deepEqual(empty.band(0, 600), { first: 0, last: 0 }, 'no lines');
+    const tops = [...new Set(words.map((w) => w.y))];
+    for (const height of [0, lineStep - 1, lineStep, 330, 8192]) {
+        // Every line's top just above, at and just below the band's top, and at its bottom.
+        const offsets = [-lineStep, documentHeight + lineStep, ...tops.flatMap((y) => [y - 1, y, y + 1, y - height])];
+        for (const top of offsets) {
+            const { first, last } = lines.band(top, height);
+            const inBand = words.filter((w) => w.y >= top && w.y <= top + height);
+            assert.deepEqual(words.slice(lines.starts[first], lines.starts[last]), inBand, `top ${top}, height ${height}`);
+        }
+    }
 });
 
 test('a document over the limit shows its first 31999 bytes', async () => {
