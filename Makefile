@@ -172,7 +172,9 @@ stage: build fonts
 # floor and against FriBidi and HarfBuzz, all in one run, optimised, in a tree
 # of their own. First callgrind counts instructions and branch mispredictions
 # of every pass (repeatable, unlike times on a busy machine), then the timed
-# run ends with the table of figures and ratios.
+# run ends with the table of figures and ratios. Then the converter: decode
+# and encode against iconv and the Python converter it replaced, a batch of
+# 10,000 documents on every core, web archive throughput.
 BENCH := $(BUILD)/bench
 
 .PHONY: bench
@@ -185,6 +187,8 @@ bench:
 	@valgrind --tool=callgrind --branch-sim=yes --collect-atstart=no --callgrind-out-file=$(BENCH)/callgrind.out \
 	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
 	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
+	@cmake --build $(BENCH) -j$(JOBS) --target prz-convert-bench prz-convert
+	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median

@@ -91,7 +91,7 @@ const char Usage[] =
     "Embeds without a width or height get 400 x 300. Warned about on standard\n"
     "error, and shown all the same: a document over %d bytes (the plug-in\n"
     "shows its first %d), one that looks like UTF-8 text or binary data\n"
-    "(tools/prz-convert makes documents of UTF-8 text), an embed whose document\n"
+    "(prz-convert makes documents of UTF-8 text), an embed whose document\n"
     "is missing, a face the plug-in asks for that the system lacks.\n"
     "\n"
     "Exit status: 0 shown; 1 bad input: a page or document refused, missing or\n"
@@ -281,11 +281,11 @@ bool checkDocument(const std::string& path, const std::string& what)
     switch (standin::contentsOf(bytes)) {
     case standin::Contents::Utf8Text:
         warn(what + " looks like UTF-8 text, not a document in the plug-in's encoding: convert it with " +
-             "tools/prz-convert");
+             "prz-convert");
         break;
     case standin::Contents::Binary:
         warn(what + " looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), " +
-             "not a text document: write the text as UTF-8 and convert it with tools/prz-convert");
+             "not a text document: write the text as UTF-8 and convert it with prz-convert");
         break;
     case standin::Contents::Document: break;
     }

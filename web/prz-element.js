@@ -77,8 +77,9 @@ export class PrzView extends ElementBase {
     // come with the first drawing, the others right after).
     get textReady() { return this.ready.then(() => this.#textFilled); }
 
-    // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
-    get text() { return this.#bytes ? documentText(this.#bytes) : ''; }
+    // The document as Unicode text in reading order, as prz-convert --to-utf8
+    // gives it; from the first drawing on (the engine reads it).
+    get text() { return this.#bytes && this.#page ? documentText(this.#bytes) : ''; }
 
     // For tests and tools: the layout shown, the pixels scrolled down, and
     // whether a drawing waits for the next frame.

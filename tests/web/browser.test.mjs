@@ -7,16 +7,17 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launch, newPage } from './browser.mjs';
 import { serve } from './server.mjs';
-import { oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
+import { converter, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
 
 const { layoutDocument } = await webModule('prz-layout.js');
-const { documentText } = await webModule('prz-text.js');
+const { documentText, textReady } = await webModule('prz-text.js');
+await textReady;
 const { IDENTITY } = await webModule('prz-identity.js');
 
 const pagesDir = join(sourceDir, 'tests/web/pages');
 const referencesDir = join(sourceDir, 'tests/web/references');
 const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
-const converted = (bytes) => execFileSync(join(sourceDir, 'tools/prz-convert'), ['--to-utf8'], { input: bytes }).toString();
+const converted = (bytes) => execFileSync(converter, ['--to-utf8'], { input: bytes }).toString();
 
 // Documents made here: too long, not a document at all.
 const overLimit = oddDocuments.find((d) => d.name === 'over the size limit').bytes;

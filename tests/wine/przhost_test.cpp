@@ -353,7 +353,7 @@ void warnings()
         CHECK_EQ(0u, run.exitCode, std::string(row.name) + ": shown; output: " + run.output);
         CHECK(run.output.find("warning: ") != std::string::npos && run.output.find(row.message) != std::string::npos,
               std::string(row.name) + ": says so: " + run.output);
-        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("tools/prz-convert") != std::string::npos,
+        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("convert it with prz-convert") != std::string::npos,
               std::string(row.name) + ": names the converter: " + run.output);
     }
     // A page's missing document is a broken link: the page is shown.
