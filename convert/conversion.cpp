@@ -295,24 +295,17 @@ std::vector<std::string> splitDocument(const std::string& document)
 
 std::string notADocument(const std::string& data)
 {
-    const size_t nul = data.find('\0');
-    if (nul != std::string::npos) return format("byte %llu is NUL: binary data, not a document", nul);
-    size_t controls = 0;
-    bool ascii = true;
-    for (unsigned char b : data) {
-        controls += (b >= 0x01 && b <= 0x08) || b == 0x0B || (b >= 0x0E && b <= 0x1F) || b == 0x7F;
-        ascii &= b < 0x80;
+    const Contents contents = contentsOf(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    switch (contents.kind) {
+    case ContentKind::Binary:
+        if (contents.firstNul < data.size())
+            return format("byte %llu is NUL: binary data, not a document", contents.firstNul);
+        return format("%llu of its %llu bytes are control bytes: binary data, not a document", contents.controls,
+                      data.size());
+    case ContentKind::Utf8Text: return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
+    case ContentKind::Document: break;
     }
-    if (controls * 16 > data.size())
-        return format("%llu of its %llu bytes are control bytes: binary data, not a document", controls, data.size());
-    if (ascii) return "";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    for (size_t at = 0; at < data.size();) {
-        const Utf8Read read = readUtf8(bytes, data.size(), at);
-        if (!read.length) return "";
-        at += read.length;
-    }
-    return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
+    return "";
 }
 
 namespace {

@@ -126,6 +126,26 @@ inline size_t lineBytesSoFar(const LineEncoder& e)
     return e.count + (e.holding ? 1 : 0);
 }
 
+// ---- What a file holds ---------------------------------------------------
+
+// What bytes given as a document hold, as far as they tell: a document, or
+// text that wants converting first, or data that is no text at all.
+enum class ContentKind : uint8_t {
+    Document,  // anything not below
+    Utf8Text,  // well-formed UTF-8 throughout, with at least one character beyond ASCII
+    Binary,    // a NUL (a document's text ends there), or control bytes other than tab,
+               // line feed, form feed and carriage return making up more than one byte in sixteen
+};
+
+struct Contents {
+    ContentKind kind;
+    size_t firstNul;  // where the first NUL stands; size when there is none
+    size_t controls;  // the control bytes counted
+};
+
+//   bytes (in) size bytes
+Contents contentsOf(const unsigned char* bytes, size_t size);
+
 // ---- Input encodings -----------------------------------------------------
 
 enum class TextEncoding : uint8_t { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1256, Iso8859_6 };

@@ -1,13 +1,13 @@
 // przhost: a viewer host that behaves as a browser towards the plug-in. It
 // shows the <embed> tags of an HTML page one below another, or a lone
 // document as a full-page instance, through the plug-in DLL.
+#include "convert/convert.h"
 #include "engine/engine.h"
 #include "engine/identity.h"
 #include "reader/scroll_keys.h"
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
-#include "standin/document_contents.h"
 #include "standin/drawn_words.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
@@ -278,16 +278,16 @@ bool checkDocument(const std::string& path, const std::string& what)
     if (bytes.size() > size_t(prz::MaxDocumentBytes))
         warn(what + " is " + std::to_string(bytes.size()) + " bytes long: the plug-in shows its first " +
              std::to_string(prz::MaxDocumentBytes) + " only");
-    switch (standin::contentsOf(bytes)) {
-    case standin::Contents::Utf8Text:
+    switch (prz::convert::contentsOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).kind) {
+    case prz::convert::ContentKind::Utf8Text:
         warn(what + " looks like UTF-8 text, not a document in the plug-in's encoding: convert it with " +
              "prz-convert");
         break;
-    case standin::Contents::Binary:
+    case prz::convert::ContentKind::Binary:
         warn(what + " looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), " +
              "not a text document: write the text as UTF-8 and convert it with prz-convert");
         break;
-    case standin::Contents::Document: break;
+    case prz::convert::ContentKind::Document: break;
     }
     return true;
 }
