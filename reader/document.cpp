@@ -60,6 +60,7 @@ bool loadDocument(const std::wstring& path, Document& document, std::wstring& er
     document.text[stored] = 0;
     document.length = int32_t(stored);
     document.fileSize = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    document.contents = prz::convert::contentsOf(document.text, size_t(stored)).kind;
     return true;
 }
 
@@ -76,6 +77,10 @@ std::wstring describeDocument(const Document& document)
     if (document.fileSize > uint64_t(prz::MaxDocumentBytes))
         line += L" \x2014 too long: only its first " + std::to_wstring(prz::MaxDocumentBytes) + L" of " +
                 std::to_wstring(document.fileSize) + L" bytes are shown";
+    if (document.contents == prz::convert::ContentKind::Utf8Text)
+        line += L" \x2014 this looks like UTF-8 text, not a PRZ document";
+    if (document.contents == prz::convert::ContentKind::Binary)
+        line += L" \x2014 this looks like binary data, not a text document (the text ends at a NUL byte)";
     return line;
 }
 

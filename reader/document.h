@@ -2,6 +2,7 @@
 // would show them, where it came from, and what the reader warns about.
 #pragma once
 
+#include "convert/convert.h"
 #include "engine/engine.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct Document {
     unsigned char text[TextBufferSize];  // the first MaxDocumentBytes bytes, then a NUL
     int32_t length;                      // bytes in text, the NUL not counted
     uint64_t fileSize;                   // the whole file's
+    prz::convert::ContentKind contents;  // what its bytes look like: a document, UTF-8 text, binary data
 };
 
 // Reads the file's first MaxDocumentBytes bytes and closes it at once (the

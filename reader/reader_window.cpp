@@ -9,6 +9,7 @@
 #include "reader/printing.h"
 #include "reader/scroll_keys.h"
 #include "reader/settings.h"
+#include "reader/text_export.h"
 #include "view/page_painter.h"
 #include "view/scroll_steps.h"
 
@@ -174,6 +175,10 @@ void runCommand(ReaderWindow& window, UINT command)
     case PrintCommand: printWithDialog(window.frame, window.document, window.fontChoice, window.fontSize); break;
     case CloseCommand: DestroyWindow(window.frame); break;
     case ExitCommand: closeEveryWindow(); break;
+    case SaveUtf8Command: saveWithDialog(window.frame, window.document); break;
+    case CopyCommand:
+        if (!copyText(window.frame, window.document)) showError(window.frame, L"The text cannot go on the clipboard.");
+        break;
     case SelectAllCommand: select(window, true); break;
     case AboutCommand: showAbout(window.frame); break;
     }

@@ -3,9 +3,10 @@
 // plug-in draws; every key and the wheel scroll it by the plug-in's steps,
 // down to the last line; the face and size from the menu are remembered;
 // recent files, dropped files, Persian file names, files that cannot be
-// read; the status line's warnings; a print to a file printer read back
-// page by page; the program started through the command interpreter, which
-// gets control back at once while the window stays.
+// read; the status line's warnings; Copy and Save as UTF-8 against this
+// tree's converter; a print to a file printer read back page by page; the
+// program started through the command interpreter, which gets control back
+// at once while the window stays.
 #include "engine/engine.h"
 #include "engine/frame.h"
 #include "engine/identity.h"
@@ -14,6 +15,7 @@
 #include "reader/printing.h"
 #include "reader/reader_window.h"
 #include "reader/settings.h"
+#include "reader/text_export.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 
@@ -296,14 +298,89 @@ void namesAndFailures()
         CHECK_EQ(narrow(path), narrow(open.window->document.path), "the window keeps its document");
     }
 
-    // Longer than a document can be: its first 31999 bytes, and a warning.
+    // Longer than a document can be: its first 31999 bytes, and a warning;
+    // UTF-8 text and binary data shown as the plug-in shows them, with theirs.
     Reader open(writeDocument(L"long.prz", numberedLines(1200)));
     if (!open.window) return;
     CHECK_EQ(prz::MaxDocumentBytes, open.window->document.length, "the bytes a document holds");
-    const std::string status = narrow(textOf(open.window->status));
-    CHECK(status.find("long.prz") == 0 && status.find("too long") != std::string::npos &&
-              status.find("31999") != std::string::npos,
-          "the status line warns: " + status);
+    const struct {
+        const wchar_t* name;
+        std::string bytes;
+        const char* warning;
+    } warned[] = {
+        {L"long.prz", numberedLines(1200), "too long: only its first 31999 of "},
+        {L"utf8.prz", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 PRZ\n", "looks like UTF-8 text"},
+        {L"binary.prz", std::string("\xC8\xE6\0\x01\x02", 5), "looks like binary data"},
+    };
+    for (const auto& w : warned) {
+        CHECK(reader::openDocument(*open.window, writeDocument(w.name, w.bytes)), "opens " + narrow(w.name));
+        const std::string status = narrow(textOf(open.window->status));
+        CHECK(status.find(narrow(w.name)) == 0 && status.find(w.warning) != std::string::npos,
+              "the status line names the file and warns: " + status);
+    }
+}
+
+// This tree's prz-convert, a Unix path (the program's second argument).
+std::string converter;
+
+// What prz-convert --to-utf8 --replace writes for the file (an ASCII path);
+// its warnings of bytes that will not convert back are not this test's.
+std::string convertersText(const std::wstring& document)
+{
+    const std::string out = narrow(tempFolder()) + "converted.txt";
+    DeleteFileA(out.c_str());
+    harness::runUnixCommand(harness::shellQuoted(converter) + " --to-utf8 --replace " +
+                            harness::shellQuoted(harness::unixPath(narrow(document))) + " " +
+                            harness::shellQuoted(harness::unixPath(out)) + " 2>/dev/null");
+    return harness::readFile(out);
+}
+
+std::wstring clipboardText()
+{
+    std::wstring text = L"(nothing on the clipboard)";
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+// Copy and Save as UTF-8 give the converter's text of the shown document:
+// a byte that stands for nothing as U+FFFD, numbers in reading order, the
+// line ends as they are. The save never replaces the document itself, and
+// a save that cannot be made leaves the file that was there.
+void copyAndSaveTheText()
+{
+    const std::string bytes = Mixed + "\r\n\xB1\xB3\xB9\xB6 \xDC\xC8\xD3\xE3 12 ab\r\n" + numberedLines(3);
+    const std::wstring path = writeDocument(L"copied.prz", bytes);
+    const std::string expected = convertersText(path);
+    CHECK(expected.size() > bytes.size() && expected.find("\xEF\xBF\xBD") != std::string::npos,
+          "the converter's text, with a U+FFFD: " + check::show(expected));
+    Reader open(path);
+    if (!open.window) return;
+    open.command(reader::SelectAllCommand);
+    CHECK(open.window->allSelected, "Edit, Select All: the whole document selected");
+    const standin::Picture selected = standin::captureClient(open.window->page);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);  // 0x00BBGGRR; a picture's pixels are 0x00RRGGBB
+    CHECK_EQ(uint32_t(GetRValue(highlight)) << 16 | uint32_t(GetGValue(highlight)) << 8 | GetBValue(highlight),
+             selected.at(open.pageSize().cx - 2, open.pageSize().cy - 2), "shown on the highlight's colour");
+    open.command(reader::CopyCommand);
+    CHECK(narrow(clipboardText()) == expected,
+          "Edit, Copy: the clipboard holds the converter's text: " + check::show(narrow(clipboardText())));
+
+    const std::wstring saved = tempFolder() + L"saved.txt";
+    writeDocument(L"saved.txt", "what was there");
+    std::wstring error;
+    CHECK(reader::saveUtf8(open.window->document, saved, error), "saved: " + narrow(error));
+    CHECK(harness::readFile(narrow(saved)) == expected, "the saved file holds the converter's text, as UTF-8");
+    CHECK(!reader::saveUtf8(open.window->document, path, error) && error.find(L"document itself") != std::wstring::npos,
+          "not onto the document itself: " + narrow(error));
+    CHECK_EQ(bytes, harness::readFile(narrow(path)), "which stays as it was");
+    CHECK(!reader::saveUtf8(open.window->document, tempFolder() + L"no-such-folder\\saved.txt", error),
+          "not into a folder that is not there");
 }
 
 // A PostScript printer that prints into a file, as Wine's PostScript
@@ -465,6 +542,7 @@ void commandInterpreterGetsControlBack()
 
 int main(int argc, char** argv)
 {
+    converter = argc > 2 ? argv[2] : "";
     return harness::main(argc, argv,
                          {
                              {"shows what the plug-in draws", showsWhatThePluginDraws},
@@ -472,6 +550,7 @@ int main(int argc, char** argv)
                              {"the face and size remembered", faceAndSizeRemembered},
                              {"recent and dropped files", recentAndDroppedFiles},
                              {"names and failures", namesAndFailures},
+                             {"copy and save the text", copyAndSaveTheText},
                              {"prints every sheet", printsEverySheet},
                              {"the command interpreter gets control back", commandInterpreterGetsControlBack},
                          });
