@@ -1,5 +1,7 @@
 #include "standin/browser.h"
 
+#include "engine/engine.h"
+#include "standin/local_file.h"
 #include "standin/paths.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/quoted.h"
@@ -7,9 +9,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace standin {
@@ -29,6 +28,9 @@ void logCall(const char* format, ...)
 
 namespace {
 
+// What a stream pushes of its file: as much as the plug-in reads of a
+// document, and a byte more.
+constexpr size_t DeliveredBytes = size_t(prz::MaxDocumentBytes) + 1;
 
 // GetProcAddress's result, as the function type the export has.
 template <class F>
@@ -143,9 +145,9 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
     Delivery delivery;
     // The plug-in opens the file by a name in the ANSI code page.
     const std::string handed = ansiPath(path);
-    std::ifstream file(std::filesystem::path(widen(path)), std::ios::binary);
-    if (handed.empty() || !file) return delivery;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LocalFile file = readLocalFile(path, DeliveredBytes);
+    if (handed.empty() || file.state != LocalFile::State::Read) return delivery;
+    std::string& bytes = file.head;
     delivery.read = true;
 
     std::string url = "file:///" + path;

@@ -100,10 +100,19 @@ size_t readAttributes(const std::string& html, size_t at, std::vector<Param>* at
     }
 }
 
-int lineAt(const std::string& html, size_t at)
-{
-    return 1 + int(std::count(html.begin(), html.begin() + long(at), '\n'));
-}
+// The line of each place asked for, places in order: the text is counted once.
+struct LineCounter {
+    const std::string& text;
+    size_t countedTo = 0;
+    int line = 1;
+
+    int lineAt(size_t at)
+    {
+        line += int(std::count(text.begin() + long(countedTo), text.begin() + long(at), '\n'));
+        countedTo = at;
+        return line;
+    }
+};
 
 std::string collapsedSpaces(const std::string& text)
 {
@@ -135,14 +144,25 @@ void addParam(const std::vector<Param>& attributes, std::vector<Param>& params)
 // no page makes the reader's stack grow with its nesting.
 constexpr int MaxObjectDepth = 32;
 
+// A page as it is read: the tags taken so far, in the page's order at every
+// depth, and where reading stopped.
+struct Reading {
+    const std::string& html;
+    Page& page;
+    LineCounter lines;
+    size_t maxEmbeds;
+    size_t tags = 0;
+};
+
 // Reads tags from `at` into `tags`, up to the end of the page or, inside an
 // <object> (whose <param>s go to `params`, `depth` objects down), to its end
-// tag; returns the index after where it stopped.
-size_t readTags(const std::string& html, size_t at, Page& page, std::vector<EmbedTag>& tags,
-                std::vector<Param>* params, int depth)
+// tag; returns the index after where it stopped (the page's end once past
+// maxEmbeds tags).
+size_t readTags(Reading& r, size_t at, std::vector<EmbedTag>& tags, std::vector<Param>* params, int depth)
 {
+    const std::string& html = r.html;
     const size_t n = html.size();
-    while ((at = html.find('<', at)) != std::string::npos) {
+    while (!r.page.moreEmbeds && (at = html.find('<', at)) != std::string::npos) {
         if (html.compare(at, 4, "<!--") == 0) {
             const size_t end = html.find("-->", at + 4);
             at = end == std::string::npos ? n : end + 3;
@@ -159,13 +179,18 @@ size_t readTags(const std::string& html, size_t at, Page& page, std::vector<Embe
         }
         const std::string name = html.substr(at + 1, nameEnd - at - 1);
         if (sameText(name, "embed") || (sameText(name, "object") && depth < MaxObjectDepth)) {
+            if (r.tags == r.maxEmbeds) {
+                r.page.moreEmbeds = true;
+                break;
+            }
+            ++r.tags;
             EmbedTag tag;
-            tag.line = lineAt(html, at);
+            tag.line = r.lines.lineAt(at);
             tag.object = sameText(name, "object");
             at = readAttributes(html, nameEnd, &tag.attributes);
             if (tag.object) {
                 std::vector<Param> own;
-                at = readTags(html, at, page, tag.fallback, &own, depth + 1);
+                at = readTags(r, at, tag.fallback, &own, depth + 1);
                 tag.attributes.insert(tag.attributes.end(), own.begin(), own.end());
             }
             tags.push_back(tag);
@@ -178,8 +203,8 @@ size_t readTags(const std::string& html, size_t at, Page& page, std::vector<Embe
             const size_t open = readAttributes(html, nameEnd, nullptr);
             const size_t close = findText(html, "</" + name, open);
             const size_t end = close == std::string::npos ? n : close;
-            if (sameText(name, "title") && page.title.empty())
-                page.title = collapsedSpaces(decodeReferences(html.substr(open, end - open)));
+            if (sameText(name, "title") && r.page.title.empty())
+                r.page.title = collapsedSpaces(decodeReferences(html.substr(open, end - open)));
             at = end == n ? n : readAttributes(html, end + 2 + name.size(), nullptr);
         } else {
             at = readAttributes(html, nameEnd, nullptr);
@@ -190,10 +215,11 @@ size_t readTags(const std::string& html, size_t at, Page& page, std::vector<Embe
 
 }  // namespace
 
-Page parsePage(const std::string& html)
+Page parsePage(const std::string& html, size_t maxEmbeds)
 {
     Page page;
-    readTags(html, 0, page, page.embeds, nullptr, 0);
+    Reading reading{html, page, LineCounter{html}, maxEmbeds};
+    readTags(reading, 0, page.embeds, nullptr, 0);
     return page;
 }
 

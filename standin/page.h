@@ -5,6 +5,7 @@
 
 #include "standin/param.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,18 @@ struct EmbedTag {
 struct Page {
     std::string title;
     std::vector<EmbedTag> embeds;  // in the page's order, outermost first
+    bool moreEmbeds = false;       // there are tags past the first maxEmbeds
 };
 
 // Tags inside comments, scripts and styles do not count. Attribute values
 // may be quoted with " or ', or unquoted; character references in them
 // (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) are decoded, others kept. An
 // <object> without its end tag holds the rest of the page; one nested in
-// more than 32 others is no tag of its own.
-Page parsePage(const std::string& html);
+// more than 32 others is no tag of its own. Reading ends at the first tag
+// past `maxEmbeds` (outer and inner ones alike), so that a page asks for no
+// more however many it holds, and its time grows with the page's length
+// alone.
+Page parsePage(const std::string& html, size_t maxEmbeds = SIZE_MAX);
 
 // The tag's name in messages: "<embed>" or "<object>".
 const char* tagName(const EmbedTag& tag);

@@ -114,8 +114,8 @@ else
 fi
 # Wine's own processes go before the display they draw on.
 wineserver -w
-# A page with a tag left out is shown all the same: its picture too.
-if [ -n "$out" ] && [ -s "$tmp/page.bmp" ]; then
+# A page shown in part (status 4) has its picture all the same.
+if [ -n "$out" ] && { [ "$status" -eq 0 ] || [ "$status" -eq 4 ]; } && [ -s "$tmp/page.bmp" ]; then
   convert "$tmp/page.bmp" "$out"
   echo "the picture is in $out"
 fi

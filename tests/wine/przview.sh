@@ -61,7 +61,7 @@ cat >"$page" <<'PAGE'
 <object classid="clsid:0"><embed src="یادداشت.prz" width="300" height="600" pcfont="3"></object>
 <object data="movie.swf" type="application/x-shockwave-flash"></object>
 PAGE
-expect 1 "a page with a tag it cannot show" "$page" --face 3 --screenshot "$scratch/page.png"
+expect 4 "a page with a tag it cannot show" "$page" --face 3 --screenshot "$scratch/page.png"
 grep -q 'has type "application/x-shockwave-flash".*not shown' "$scratch/out" || fail "warns of the tag: $(cat "$scratch/out")"
 [ "$(size_of "$scratch/page.png")" = 316x1832 ] || fail "the page's picture: $(size_of "$scratch/page.png"), not 316x1832"
 
