@@ -155,6 +155,7 @@ package: win32 win64 fonts
 	@mkdir -p $(DIST)/parts
 	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	  -DREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
 	  -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi

@@ -124,7 +124,7 @@ void handedOffByTheFirstButton()
     {
         harness::OpenInstance instance(plugin, 400, 300);
         const std::string bytes = harness::readFile(document);
-        instance.deliver("handed-off.prz", bytes);
+        standin::deliverFile(plugin, instance.instance, document);
         const HWND button = GetDlgItem(instance.page.window, 0);
         CHECK(button != nullptr, "the first button");
         harness::failIfItHangs("the first button's command", 60, [&] {
