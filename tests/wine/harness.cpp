@@ -282,6 +282,19 @@ Box closeBoxDuring(const std::function<void()>& action)
     return box;
 }
 
+std::wstring clipboardText()
+{
+    std::wstring text = L"(nothing on the clipboard)";
+    if (!OpenClipboard(nullptr)) return L"(the clipboard cannot be opened)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
 int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area)
 {
     if (a.width != b.width || a.height != b.height) return -1;

@@ -121,6 +121,9 @@ struct Box {
 // closed with OK, so that the action returns.
 Box closeBoxDuring(const std::function<void()>& action);
 
+// The clipboard's Unicode text; a note in parentheses when it holds none.
+std::wstring clipboardText();
+
 // The rectangle's pixels that differ between two pictures of one size.
 int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area);
 // The part of a picture at x, y of width × height (black beyond its edges).

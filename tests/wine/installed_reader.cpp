@@ -16,6 +16,7 @@
 #include "engine/identity.h"
 #include "reader/menus.h"
 #include "tests/wine/check.h"
+#include "standin/paths.h"
 #include "tests/wine/harness.h"
 
 #include <windows.h>
@@ -25,13 +26,6 @@
 
 namespace {
 
-std::wstring wide(const std::string& text)
-{
-    std::wstring result(text.size() + 1, L'\0');
-    result.resize(size_t(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &result[0], int(result.size())) - 1));
-    return result;
-}
-
 std::string fileNameOf(const std::string& path)
 {
     return path.substr(path.find_last_of('\\') + 1);
@@ -40,7 +34,7 @@ std::string fileNameOf(const std::string& path)
 // The reader's window titled for this file, once it is there.
 HWND readerWindow(const std::string& fileName)
 {
-    const std::wstring title = wide(fileName) + L" - " PRZ_READER_NAME;
+    const std::wstring title = standin::widen(fileName) + L" - " PRZ_READER_NAME;
     HWND window = nullptr;
     for (int waited = 0; !window && waited < 60000; waited += 50) {
         window = FindWindowW(L"PrzReaderFrame", title.c_str());
@@ -59,19 +53,6 @@ std::string processImage(HWND window)
     if (process) QueryFullProcessImageNameA(process, 0, path, &size);
     if (process) CloseHandle(process);
     return path;
-}
-
-std::wstring clipboardText()
-{
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(the clipboard cannot be opened)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
 }
 
 std::wstring utf8File(const std::string& path)
@@ -96,7 +77,7 @@ void checkWindow(const std::string& fileName, const std::string& reader, const s
         CloseClipboard();
         SendMessageW(window, WM_COMMAND, reader::SelectAllCommand, 0);
         SendMessageW(window, WM_COMMAND, reader::CopyCommand, 0);
-        CHECK(clipboardText() == utf8File(textFile), "the clipboard holds the document's text");
+        CHECK(harness::clipboardText() == utf8File(textFile), "the clipboard holds the document's text");
     }
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
@@ -112,7 +93,7 @@ std::string document, program, text;
 void openedThroughTheAssociation()
 {
     const auto done = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wide(document).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, L"open", standin::widen(document).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     CHECK(done > 32, "the shell opens " + document + ": " + std::to_string(done));
     checkWindow(fileNameOf(document), program, text);
 }

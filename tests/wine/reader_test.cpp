@@ -17,6 +17,7 @@
 #include "reader/settings.h"
 #include "reader/text_export.h"
 #include "tests/wine/check.h"
+#include "standin/paths.h"
 #include "tests/wine/harness.h"
 
 #include <windows.h>
@@ -33,21 +34,6 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFF;
 const wchar_t SettingsKey[] = L"Software\\" PRZ_PRODUCT_NAME "\\" PRZ_READER_NAME;
-
-std::string narrow(const std::wstring& text)
-{
-    std::string bytes(text.size() * 3 + 1, '\0');
-    bytes.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &bytes[0], int(bytes.size()),
-                                            nullptr, nullptr)));
-    return bytes;
-}
-
-std::wstring widen(const std::string& text, UINT codePage = CP_UTF8)
-{
-    std::wstring wide(text.size() + 1, L'\0');
-    wide.resize(size_t(MultiByteToWideChar(codePage, 0, text.c_str(), int(text.size()), &wide[0], int(wide.size()))));
-    return wide;
-}
 
 std::wstring tempFolder()
 {
@@ -68,7 +54,7 @@ std::wstring writeDocument(const std::wstring& name, const std::string& bytes)
     DWORD written = 0;
     CHECK(file != INVALID_HANDLE_VALUE && WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
               written == bytes.size(),
-          "wrote " + narrow(path));
+          "wrote " + standin::utf8(path));
     CloseHandle(file);
     return path;
 }
@@ -106,7 +92,7 @@ struct Reader {
 
     explicit Reader(const std::wstring& path) : frame(reader::openWindow(path)), window(reader::readerOf(frame))
     {
-        CHECK(window != nullptr, "a reader window for " + narrow(path));
+        CHECK(window != nullptr, "a reader window for " + standin::utf8(path));
         standin::pumpMessages();
     }
     ~Reader()
@@ -262,13 +248,13 @@ void recentAndDroppedFiles()
     CHECK(reader::openDocument(*open.window, b), "opens another document in the window");
     CHECK(reader::recentFiles() == std::vector<std::wstring>({b, a}), "the recent files, the last first");
     open.command(reader::RecentCommand + 1);
-    CHECK_EQ(narrow(a), narrow(open.window->document.path), "File, Recent Files, 2: the document opened before");
+    CHECK_EQ(standin::utf8(a), standin::utf8(open.window->document.path), "File, Recent Files, 2: the document opened before");
     CHECK_EQ(0, open.window->scrollOffset, "shown from its top");
 
     const int before = reader::openWindows();
     SendMessageW(open.frame, WM_DROPFILES, WPARAM(dropOf({b, c})), 0);
     standin::pumpMessages();
-    CHECK_EQ(narrow(b), narrow(open.window->document.path), "the first file dropped, shown in the window");
+    CHECK_EQ(standin::utf8(b), standin::utf8(open.window->document.path), "the first file dropped, shown in the window");
     CHECK_EQ(before + 1, reader::openWindows(), "the second in a window of its own");
     const HWND second = FindWindowW(L"PrzReaderFrame", L"c.prz - " PRZ_READER_NAME);
     CHECK(second != nullptr, "a window on c.prz");
@@ -281,12 +267,12 @@ void recentAndDroppedFiles()
 void namesAndFailures()
 {
     // A Persian name in a Persian folder, as a user names them.
-    const std::wstring name = widen("\xDB\x8C\xD8\xA7\xD8\xAF\xD8\xAF\xD8\xA7\xD8\xB4\xD8\xAA.prz");
-    const std::wstring path = writeDocument(widen("\xD9\xBE\xD9\x88\xD8\xB4\xD9\x87") + L"\\" + name, Mixed);
+    const std::wstring name = standin::widen("\xDB\x8C\xD8\xA7\xD8\xAF\xD8\xAF\xD8\xA7\xD8\xB4\xD8\xAA.prz");
+    const std::wstring path = writeDocument(standin::widen("\xD9\xBE\xD9\x88\xD8\xB4\xD9\x87") + L"\\" + name, Mixed);
     {
         Reader open(path);
         if (!open.window) return;
-        CHECK_EQ(narrow(name + L" - " PRZ_READER_NAME), narrow(textOf(open.frame)), "a Persian name in the title");
+        CHECK_EQ(standin::utf8(name + L" - " PRZ_READER_NAME), standin::utf8(textOf(open.frame)), "a Persian name in the title");
         CHECK_EQ(int32_t(Mixed.size()), open.window->document.length, "its document read");
 
         // A folder is no document: said so, and the window keeps its own.
@@ -295,7 +281,7 @@ void namesAndFailures()
         CHECK(box.seen, "a message box for a folder");
         CHECK_EQ(std::string(PRZ_READER_NAME), box.caption, "its caption");
         CHECK(box.text.find("Cannot open") == 0, "it says what failed: " + box.text);
-        CHECK_EQ(narrow(path), narrow(open.window->document.path), "the window keeps its document");
+        CHECK_EQ(standin::utf8(path), standin::utf8(open.window->document.path), "the window keeps its document");
     }
 
     // Longer than a document can be: its first 31999 bytes, and a warning;
@@ -313,9 +299,9 @@ void namesAndFailures()
         {L"binary.prz", std::string("\xC8\xE6\0\x01\x02", 5), "looks like binary data"},
     };
     for (const auto& w : warned) {
-        CHECK(reader::openDocument(*open.window, writeDocument(w.name, w.bytes)), "opens " + narrow(w.name));
-        const std::string status = narrow(textOf(open.window->status));
-        CHECK(status.find(narrow(w.name)) == 0 && status.find(w.warning) != std::string::npos,
+        CHECK(reader::openDocument(*open.window, writeDocument(w.name, w.bytes)), "opens " + standin::utf8(w.name));
+        const std::string status = standin::utf8(textOf(open.window->status));
+        CHECK(status.find(standin::utf8(w.name)) == 0 && status.find(w.warning) != std::string::npos,
               "the status line names the file and warns: " + status);
     }
 }
@@ -327,25 +313,12 @@ std::string converter;
 // its warnings of bytes that will not convert back are not this test's.
 std::string convertersText(const std::wstring& document)
 {
-    const std::string out = narrow(tempFolder()) + "converted.txt";
+    const std::string out = standin::utf8(tempFolder()) + "converted.txt";
     DeleteFileA(out.c_str());
     harness::runUnixCommand(harness::shellQuoted(converter) + " --to-utf8 --replace " +
-                            harness::shellQuoted(harness::unixPath(narrow(document))) + " " +
+                            harness::shellQuoted(harness::unixPath(standin::utf8(document))) + " " +
                             harness::shellQuoted(harness::unixPath(out)) + " 2>/dev/null");
     return harness::readFile(out);
-}
-
-std::wstring clipboardText()
-{
-    std::wstring text = L"(nothing on the clipboard)";
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
 }
 
 // Copy and Save as UTF-8 give the converter's text of the shown document:
@@ -368,17 +341,17 @@ void copyAndSaveTheText()
     CHECK_EQ(uint32_t(GetRValue(highlight)) << 16 | uint32_t(GetGValue(highlight)) << 8 | GetBValue(highlight),
              selected.at(open.pageSize().cx - 2, open.pageSize().cy - 2), "shown on the highlight's colour");
     open.command(reader::CopyCommand);
-    CHECK(narrow(clipboardText()) == expected,
-          "Edit, Copy: the clipboard holds the converter's text: " + check::show(narrow(clipboardText())));
+    CHECK(standin::utf8(harness::clipboardText()) == expected,
+          "Edit, Copy: the clipboard holds the converter's text: " + check::show(standin::utf8(harness::clipboardText())));
 
     const std::wstring saved = tempFolder() + L"saved.txt";
     writeDocument(L"saved.txt", "what was there");
     std::wstring error;
-    CHECK(reader::saveUtf8(open.window->document, saved, error), "saved: " + narrow(error));
-    CHECK(harness::readFile(narrow(saved)) == expected, "the saved file holds the converter's text, as UTF-8");
+    CHECK(reader::saveUtf8(open.window->document, saved, error), "saved: " + standin::utf8(error));
+    CHECK(harness::readFile(standin::utf8(saved)) == expected, "the saved file holds the converter's text, as UTF-8");
     CHECK(!reader::saveUtf8(open.window->document, path, error) && error.find(L"document itself") != std::wstring::npos,
-          "not onto the document itself: " + narrow(error));
-    CHECK_EQ(bytes, harness::readFile(narrow(path)), "which stays as it was");
+          "not onto the document itself: " + standin::utf8(error));
+    CHECK_EQ(bytes, harness::readFile(standin::utf8(path)), "which stays as it was");
     CHECK(!reader::saveUtf8(open.window->document, tempFolder() + L"no-such-folder\\saved.txt", error),
           "not into a folder that is not there");
 }
@@ -470,7 +443,7 @@ void printsEverySheet()
     const std::string bytes = numberedLines(300);
     reader::Document* document = new reader::Document{};
     std::wstring error;
-    CHECK(reader::loadDocument(writeDocument(L"print.prz", bytes), *document, error), "the document: " + narrow(error));
+    CHECK(reader::loadDocument(writeDocument(L"print.prz", bytes), *document, error), "the document: " + standin::utf8(error));
     const std::wstring output = tempFolder() + L"printed.ps";
     DeleteFileW(output.c_str());
     const int sheets = reader::printDocument(printer, *document, 1, prz::DefaultFontSize, L"print.prz", output.c_str());
@@ -478,7 +451,7 @@ void printsEverySheet()
     DeleteDC(printer);
     CHECK(sheets > 3, "300 lines take several sheets: " + std::to_string(sheets));
 
-    const std::vector<PrintedPage> pages = readPostScript(harness::readFile(narrow(output)));
+    const std::vector<PrintedPage> pages = readPostScript(harness::readFile(standin::utf8(output)));
     CHECK_EQ(size_t(sheets), pages.size(), "the pages in the file");
     // Every word of the layout once, in its order, each page a run of them.
     std::string persian, latin;
@@ -525,7 +498,7 @@ void commandInterpreterGetsControlBack()
     program.erase(program.find_last_of('\\') + 1);
     program += PRZ_READER_FILENAME;
     const std::wstring path = writeDocument(L"handed.prz", Mixed);
-    const std::string command = "\"" + program + "\" " + narrow(path);
+    const std::string command = "\"" + program + "\" " + standin::utf8(path);
     harness::failIfItHangs("the command interpreter running " + command, 60, [&] { std::system(command.c_str()); });
     const HWND window = FindWindowW(L"PrzReaderFrame", L"handed.prz - " PRZ_READER_NAME);
     if (!CHECK(window != nullptr, "the window stays, on the document")) return;
