@@ -56,22 +56,37 @@ format-facts: native
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
 # drop-in script and its modules, the faces as web fonts with their metrics,
-# and the viewer page index.html.
+# the viewer page index.html and the offline reader prz-reader.html (one
+# file, bundled by esbuild); and the packages for site owners in
+# $(BUILD)/dist: prz-view-VERSION.tgz (npm) and prz-view-VERSION.zip.
 WEB  := $(BUILD)/web
 WASM := $(BUILD)/wasm
+DIST := $(BUILD)/dist
+EXTENSION := $(BUILD)/extension
 
 web: deps
-	@tools/install-deps.sh clang lld llvm python3-brotli
+	@tools/install-deps.sh clang lld llvm python3-brotli esbuild
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
-	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS))
+	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
+	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
 	@cmake --build $(WASM) -j$(JOBS)
 
-# The browser tests' playwright-core, as the lock file pins it (no browser
-# download: they drive Debian's chromium).
+# The browser extension for Chromium-based browsers and Firefox, from
+# extension/ and the web viewer: $(EXTENSION)/prz-chromium.zip and
+# $(EXTENSION)/prz-firefox.xpi, and beside them each browser's folder to load
+# unpacked ($(EXTENSION)/chromium, $(EXTENSION)/firefox).
+.PHONY: extension
+extension: web
+	@cmake --build $(WASM) --target prz-extension
+
+# The browser tests' playwright-core and puppeteer-core, as the lock file
+# pins them (no browser download: they drive Debian's chromium and
+# firefox-esr; WebKit through webkit2gtk-driver under Xvfb; tsc checks the
+# package's declarations).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium
+	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb node-typescript
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 
@@ -105,7 +120,7 @@ demo: build view-prefix web web-deps
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: build fonts wineprefix view-prefix web web-deps asan package
+test: build fonts wineprefix view-prefix web extension web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -145,21 +160,20 @@ fuzz:
 	    $(abspath $(FUZZ))/corpus/$(body) $(CURDIR)/tests/fuzz/inputs/$(body) && ) true
 
 # The setup program (NSIS) and the archive for installing by hand, both with
-# the two DLLs, in $(BUILD)/dist; `make test` runs the setup under Wine.
-DIST := $(BUILD)/dist
-
+# the two DLLs and the offline reader, in $(BUILD)/dist; `make test` runs the
+# setup under Wine.
 .PHONY: package
-package: win32 win64 fonts
+package: win32 win64 fonts web
 	@tools/install-deps.sh nsis zip
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
 	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
-	  -DREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
+	  -DPRZREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DPRZREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
-	  -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
+	  -DREADER_FILE=$(abspath $(WEB))/prz-reader.html -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
-	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
+	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS) $(WEB)/prz-reader.html
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
 
 # What a packager takes, staged by `cmake --install` into $(STAGE): both
@@ -168,7 +182,7 @@ package: win32 win64 fonts
 STAGE ?= $(BUILD)/stage
 
 .PHONY: stage
-stage: build fonts
+stage: build fonts web
 	@cmake --install $(NATIVE) --prefix $(abspath $(STAGE))
 
 
@@ -214,11 +228,15 @@ format:
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its
-# bytes in the page, and a scroll frame; then the same document through the
+# bytes in the page, and a scroll frame; the offline reader's size with
+# brotli and its first drawing cold from file://; a page without documents
+# loaded with and without the extension; then the same document through the
 # DLL under Wine (bench-wine) to compare.
 .PHONY: bench-web
-bench-web: web web-deps
+bench-web: web extension web-deps native
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench.mjs $(NATIVE)/tests/web/prz-benchmark-document
+	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/bench_surfaces.mjs $(NATIVE)/tests/web/prz-benchmark-document \
+	  $(abspath $(EXTENSION))
 	@$(MAKE) bench-wine
 
 # Readability, not part of `make test` either: texts of mixed Persian and

@@ -11,22 +11,28 @@
 ; removed first by its record, so that there is one product, where this one
 ; goes. /S runs it without a window, /D=FOLDER names the folder.
 ;
-;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DREADER32_FILE=przreader.exe
-;            -DREADER64_FILE=przreader.exe -DFONTS_DIR=dir -DTEXTS_DIR=dir
+;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DTEXTS_DIR=dir
+;            -DREADER_FILE=prz-reader.html -DPRZREADER32_FILE=przreader.exe -DPRZREADER64_FILE=przreader.exe
 ;            -DUNINSTALLER_FILE=uninstall.exe -DOUT_FILE=setup.exe prz-plugin.nsi
 ;
 ; FONTS_DIR holds <Face>.ttf for each face; TEXTS_DIR the plug-in's
 ; LICENSE.txt and each face's <Face>-LICENSE.txt, with CR LF line ends
-; (windows-texts.sh); UNINSTALLER_FILE is prz-uninstall.nsi made;
-; READER32_FILE and READER64_FILE are PRZ Reader of each width.
+; (windows-texts.sh); READER_FILE is the offline reader, for every browser
+; that no longer loads the plug-in, which gets a Start-menu entry of its
+; own; PRZREADER32_FILE and PRZREADER64_FILE are PRZ Reader, the standalone
+; viewer for Windows, of each width; UNINSTALLER_FILE is prz-uninstall.nsi
+; made.
 ;
 ; The setup is a 32-bit program: its own registry view is the 32-bit one
 ; (Wow6432Node on 64-bit Windows), where 32-bit browsers read and write;
 ; 64-bit browsers use the 64-bit view (SetRegView 64).
 
-!ifndef DLL32_FILE | DLL64_FILE | READER32_FILE | READER64_FILE | FONTS_DIR | TEXTS_DIR | UNINSTALLER_FILE | OUT_FILE
-  !error "define DLL32_FILE, DLL64_FILE, READER32_FILE, READER64_FILE, FONTS_DIR, TEXTS_DIR, UNINSTALLER_FILE and OUT_FILE"
+!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | TEXTS_DIR | READER_FILE | PRZREADER32_FILE | PRZREADER64_FILE | UNINSTALLER_FILE | OUT_FILE
+  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR, TEXTS_DIR, READER_FILE, PRZREADER32_FILE, PRZREADER64_FILE, UNINSTALLER_FILE and OUT_FILE"
 !endif
+
+; The offline reader's Start-menu entry; "PRZ Reader" is the desktop viewer's.
+!define READER_ENTRY "PRZ Reader (in the browser)"
 
 !include prz-plugin.nsh
 !include x64.nsh
@@ -185,6 +191,12 @@ Section
   ${EndIf}
   !insertmacro installFile "$INSTDIR" "${TEXTS_DIR}\LICENSE.txt" LICENSE.txt
   !insertmacro installFile "$INSTDIR" "${UNINSTALLER_FILE}" "${UNINSTALLER}"
+  ; The offline reader, and for every user the Start-menu entry that opens
+  ; it in the default browser.
+  !insertmacro installFile "$INSTDIR" "${READER_FILE}" prz-reader.html
+  SetShellVarContext all
+  !insertmacro installShortcut "$SMPROGRAMS\${READER_ENTRY}.lnk" "$INSTDIR\prz-reader.html"
+  SetShellVarContext current
 
   !insertmacro pluginForBrowsers npprz32.dll
   ${If} ${RunningX64}
@@ -197,9 +209,9 @@ Section
   SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
 
   ${If} ${RunningX64}
-    !insertmacro installReader "${READER64_FILE}"
+    !insertmacro installReader "${PRZREADER64_FILE}"
   ${Else}
-    !insertmacro installReader "${READER32_FILE}"
+    !insertmacro installReader "${PRZREADER32_FILE}"
   ${EndIf}
 
   ; The record lives in this key, which removeRecorded deletes last.

@@ -5,7 +5,7 @@
 ; icon, the MIME type); a Start-menu entry. What another product has in any
 ; of these places already is left as it is, and the setup says so.
 
-!insertmacro identity PRZ_READER_FILENAME READER_FILE
+!insertmacro identity PRZ_READER_FILENAME READER_PROGRAM
 !insertmacro identity PRZ_BUTTON_0 VIEWER_NAME
 
 ; Where the plug-in's first button writes the document and starts the
@@ -97,10 +97,10 @@ Function associate
 
   !insertmacro ownRegKey "${CLASSES}\${PROGID}"
   WriteRegStr HKLM "${CLASSES}\${PROGID}" "" "PRZ document"
-  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\${READER_FILE},0"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\${READER_PROGRAM},0"
   WriteRegStr HKLM "${CLASSES}\${PROGID}\shell" "" "open"
   WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open" "" "Open with ${READER_NAME}"
-  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\${READER_FILE}" "%1"'
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\${READER_PROGRAM}" "%1"'
 
   ReadRegStr $0 HKLM "${MIME_KEY}" "Extension"
   ${If} $0 == ""
@@ -122,7 +122,7 @@ Function addStartMenuEntry
   ${If} ${FileExists} "$SMPROGRAMS\${READER_NAME}.lnk"
     !insertmacro leftAlone "$SMPROGRAMS\${READER_NAME}.lnk"
   ${Else}
-    !insertmacro installShortcut "$SMPROGRAMS\${READER_NAME}.lnk" "$INSTDIR\${READER_FILE}"
+    !insertmacro installShortcut "$SMPROGRAMS\${READER_NAME}.lnk" "$INSTDIR\${READER_PROGRAM}"
   ${EndIf}
   SetShellVarContext current
 FunctionEnd
@@ -131,7 +131,7 @@ FunctionEnd
 ; system's width), and a word on what was left as it was.
 !macro installReader SOURCE
   StrCpy $LeftAlone ""
-  !insertmacro installFile "$INSTDIR" "${SOURCE}" "${READER_FILE}"
+  !insertmacro installFile "$INSTDIR" "${SOURCE}" "${READER_PROGRAM}"
   !insertmacro placeViewer "${SOURCE}"
   Call associate
   Call addStartMenuEntry

@@ -14,20 +14,11 @@ import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout
 import { PageLines } from './prz-lines.js';
 import { CanvasPainter, loadFace } from './prz-painter.js';
 import { positionOffset, SCROLL_BAR_HTML, ScrollBar } from './prz-scroll-bar.js';
+import { watchPolicy } from './prz-diagnostics.js';
 import { addStyle } from './prz-style.js';
+import { DEFAULT_HEIGHT, DEFAULT_WIDTH, pixels } from './prz-tags.js';
 import { TextLayer } from './prz-text-layer.js';
 import { documentText } from './prz-text.js';
-
-// A window without a width or height attribute is of this size, as an
-// <embed> without them is.
-export const DEFAULT_WIDTH = 300;
-export const DEFAULT_HEIGHT = 150;
-
-// An integer attribute as a length in pixels, else `fallback`.
-export function pixels(value, fallback) {
-    const number = /^\s*(\d+)\s*(px)?\s*$/.exec(value ?? '');
-    return number ? Number(number[1]) : fallback;
-}
 
 const FRAME_HTML = `<canvas class="prz-canvas" aria-hidden="true"></canvas>
 <div class="prz-scroll" tabindex="0"><div class="prz-layer" lang="fa" dir="rtl"></div></div>
@@ -224,10 +215,12 @@ export class PrzView extends ElementBase {
     // --- scrolling ---------------------------------------------------------
 
     // The plug-in's offset held in [0, documentHeight]; the layer scrolls to
-    // it and the canvas follows.
-    scrollTo(offset) {
+    // it and the canvas follows. Called as an element's scrollTo(x, y) or
+    // scrollTo({ top }), the offset is y or top.
+    scrollTo(offset, y) {
         const height = this.#page ? this.#page.documentHeight : 0;
-        this.#offset = Math.max(0, Math.min(height, Math.trunc(offset)));
+        const to = y ?? (typeof offset === 'object' ? offset?.top ?? this.#offset : offset);
+        this.#offset = Math.max(0, Math.min(height, Math.trunc(to) || 0));
         this.#scroller.scrollTop = this.#offset;
         this.#draw();
     }
@@ -283,10 +276,13 @@ export class PrzView extends ElementBase {
 
 // Registers <prz-view> in this window unless it is there already, with the
 // one copy listener every view needs: where the browser sends a copy depends
-// on focus, so every view looks at the selection. Whether it registered.
+// on focus, so every view looks at the selection; and the console told what
+// to change when the page's policy refuses the viewer's files. Whether it
+// registered.
 export function definePrzView() {
     if (typeof customElements === 'undefined' || customElements.get('prz-view')) return false;
     customElements.define('prz-view', PrzView);
+    watchPolicy(document);
     document.addEventListener('copy', (event) => {
         for (const view of document.querySelectorAll('prz-view')) if (!event.defaultPrevented) view.copy(event);
     });

@@ -5,6 +5,8 @@
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE, LATIN_SIZE_LESS } from './prz-frame.js';
 import { deviceFont } from './prz-metrics.js';
+import { engineProblem } from './prz-diagnostics.js';
+import { engineResource } from './prz-resources.js';
 
 const FONTS = ['persian', 'latin'];  // by WordFont
 
@@ -16,13 +18,21 @@ export const MAX_FONT_SIZE = 500;
 
 let engine = null;
 
-async function moduleBytes(url) {
-    if (url.protocol === 'file:') {
+// The engine's bytes from `source` (bytes, or a URL to fetch; in Node a
+// file: URL is read from disk).
+async function moduleBytes(source) {
+    if (!(source instanceof URL)) return source;
+    if (source.protocol === 'file:' && globalThis.process?.versions?.node) {
         const { readFile } = await import('node:fs/promises');
-        return readFile(url);
+        return readFile(source);
     }
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`cannot load the engine ${url} (HTTP ${response.status})`);
+    let response;
+    try {
+        response = await fetch(source);
+    } catch (error) {
+        throw engineProblem('fetch', source, error);
+    }
+    if (!response.ok) throw engineProblem('status', source, response.status);
     return response.arrayBuffer();
 }
 
@@ -44,11 +54,18 @@ function recordFields(exports) {
     return records;
 }
 
-// The engine, loaded once: its exports and its records' fields.
-export function loadEngine(url = new URL('prz-engine.wasm', import.meta.url)) {
+// The engine, loaded once from `source` (bytes or a URL; by default
+// useResources' or the one beside the modules): its exports and its
+// records' fields.
+export function loadEngine(source = engineResource()) {
     if (!engine) {
-        engine = moduleBytes(url).then(async (bytes) => {
-            const { instance } = await WebAssembly.instantiate(bytes, {});
+        engine = moduleBytes(source).then(async (bytes) => {
+            let instance;
+            try {
+                ({ instance } = await WebAssembly.instantiate(bytes, {}));
+            } catch (error) {
+                throw engineProblem('compile', source, error);
+            }
             instance.exports.__wasm_call_ctors();
             return { exports: instance.exports, records: recordFields(instance.exports) };
         });

@@ -6,16 +6,18 @@
 // faces are web fonts beside this module.
 import { FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
 import { SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
+import { faceProblem } from './prz-diagnostics.js';
+import { faceResource } from './prz-resources.js';
 
-const MODULE_URL = new URL('.', import.meta.url);
-
-// The web fonts, each loaded once into the document.
+// The web fonts, each loaded once into the document, from where
+// useResources says (by default the fonts folder beside the modules).
 const loadedFaces = new Map();
 export function loadFace(face) {
     if (!loadedFaces.has(face)) {
-        const font = new FontFace(`PRZ ${face}`, `url(${new URL(FACES[face].file, MODULE_URL)})`);
+        const source = faceResource(FACES[face].file);
+        const font = new FontFace(`PRZ ${face}`, source instanceof URL ? `url(${JSON.stringify(source.href)})` : source);
         document.fonts.add(font);
-        loadedFaces.set(face, font.load());
+        loadedFaces.set(face, font.load().catch((error) => { throw faceProblem(source, error); }));
     }
     return loadedFaces.get(face);
 }

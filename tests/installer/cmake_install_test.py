@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """`cmake --install` of the native tree into a staging folder: the layout a
-packager gets, the DLLs and faces as built, and the converter running from
+packager gets, the DLLs, faces and offline reader as built, and the converter running from
 a copy of the staging folder moved elsewhere, with the source tree out of
 its reach: its man page names neither the source nor the build tree, and it
 runs from another folder with nothing but PATH in its environment.
 
-    cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR
+    cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
 
 import argparse
@@ -26,6 +26,7 @@ def layout(args):
     files = {
         "lib/prz-plugin/npprz32.dll": args.dll32,
         "lib/prz-plugin/npprz64.dll": args.dll64,
+        "share/prz-plugin/prz-reader.html": args.reader,
         "bin/prz-convert": None,
         "share/man/man1/prz-convert.1": None,
         "share/doc/prz-plugin/LICENSE": ROOT / "LICENSE",
@@ -81,7 +82,7 @@ def check_converter(stage, elsewhere, failures):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--build", "--dll32", "--dll64", "--fonts"):
+    for option in ("--build", "--dll32", "--dll64", "--fonts", "--reader"):
         parser.add_argument(option, type=Path, required=True)
     args = parser.parse_args()
 

@@ -9,7 +9,8 @@ from another folder, which must refuse and touch nothing; then runs the
 uninstaller that the setup registered, silently, and checks that all of it
 is gone, that nobody else's files and keys are, and that nothing is left
 behind: the prefix holds the files it held before the first install, and
-no file waits to be deleted at the next reboot.
+no file waits to be deleted at the next reboot. The offline reader and its
+Start-menu entry are among what it installs and removes.
 
 PRZ Reader comes with it: beside the plug-in, where the plug-in's first
 button starts the standalone viewer (C:\PROGRA~1\VORAND~1, made in a prefix
@@ -27,7 +28,7 @@ In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 browsers of its width and copied into their folders.
 
     install_uninstall_test.py --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
-                              --reader32 EXE --reader64 EXE --helper32 EXE --helper64 EXE
+                              --przreader32 EXE --przreader64 EXE --helper32 EXE --helper64 EXE
                               --converter PRZ-CONVERT --document DOCUMENT.prz
                               --fonts DIR --template DIR --prefix DIR --make-prefix SCRIPT
 """
@@ -61,11 +62,13 @@ STRAY_FILES = {"LICENSE.txt": b"the user's own license", "npprz32.dll": b"the us
 PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 FACES = identity.faces()
 DLLS = {32: "npprz32.dll", 64: "npprz64.dll"}
+# The offline reader's Start-menu entry, for every user.
+READER_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\PRZ Reader (in the browser).lnk"
 PLUGIN_KEY = "HKLM\\Software\\MozillaPlugins\\@prz-plugin/" + ID["PRODUCT_NAME"]
 MIME_KEY = PLUGIN_KEY + "\\MimeTypes\\" + ID["MIME_TYPE"]
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 UNINST_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + ID["PRODUCT_NAME"]
-READER = ID["READER_FILENAME"]
+READER_PROGRAM = ID["READER_FILENAME"]
 # Where the plug-in's first button writes the document and starts the viewer.
 VIEWER_DIR = r"C:\PROGRA~1\VORAND~1"
 VIEWER = VIEWER_DIR + r"\VORANDEL.EXE"
@@ -102,7 +105,7 @@ def installed_keys(widths, instdir):
         keys[width, MIME_KEY] = {"Description": ID["OPEN_DIALOG_LINE"], "Suffixes": ID["EXTENSION"]}
     keys[max(widths), FONTS_KEY] = {f"{face} (TrueType)": f"{face}.ttf" for face in FACES}
     # The association, in the system's own view (both views share it).
-    reader = f"{instdir}\\{READER}"
+    reader = f"{instdir}\\{READER_PROGRAM}"
     keys[max(widths), EXTENSION_KEY] = {"(Default)": PROGID, "Content Type": ID["MIME_TYPE"]}
     keys[max(widths), EXTENSION_KEY + r"\OpenWithProgids"] = {PROGID: ""}
     keys[max(widths), PROGID_KEY + r"\DefaultIcon"] = {"(Default)": reader + ",0"}
@@ -158,9 +161,10 @@ class Setup:
         self.widths = [32, 64] if args.arch == "win64" else [32]
         self.dlls = {32: args.dll32, 64: args.dll64}
         self.width = max(self.widths)  # the system's: its reader is installed
-        self.reader = {32: args.reader32, 64: args.reader64}[self.width]
+        self.przreader = {32: args.przreader32, 64: args.przreader64}[self.width]
         self.helper = {32: args.helper32, 64: args.helper64}[self.width]
         self.fonts = args.fonts
+        self.reader = args.reader
         self.browsers = [b for b in BROWSERS if b[0] in self.widths]
 
     def folders(self, width):
@@ -171,9 +175,8 @@ class WineRun:
     def __init__(self, prefix, arch):
         self.prefix = prefix
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}  # silent: no screen
-        # No menu entries or file types for the Unix desktop from what is installed.
         self.env.update(WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d")
+                        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d")  # no menus on the host
 
     def host_path(self, windows_path):
         """The prefix's file for a path on drive C:."""
@@ -251,9 +254,10 @@ def installed_files(setup, instdir):
     files[instdir + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
     # PRZ Reader beside the plug-in and where its first button starts the
     # viewer, with the file it writes the document to.
-    for path in (instdir + "\\" + READER, VIEWER):
-        files[path] = (setup.reader, setup.reader.read_bytes())
+    for path in (instdir + "\\" + READER_PROGRAM, VIEWER):
+        files[path] = (setup.przreader, setup.przreader.read_bytes())
     files[HANDED] = ("an empty file", b"")
+    files[instdir + r"\prz-reader.html"] = (setup.reader, setup.reader.read_bytes())
     for face in FACES:
         font, license = setup.fonts / f"{face}.ttf", setup.fonts / f"{face}-LICENSE.txt"
         files[rf"C:\windows\Fonts\{face}.ttf"] = (font, font.read_bytes())
@@ -272,6 +276,13 @@ def absent_files(setup, instdir):
     return files
 
 
+def links_to(wine, link, target):
+    """Whether the shell link names the target (which it holds in the ANSI
+    code page, UTF-16 or both)."""
+    data = wine.host_path(link).read_bytes().lower() if wine.host_path(link).is_file() else b""
+    return any(target.lower().encode(code) in data for code in ("cp1252", "utf-16-le"))
+
+
 def check_installed(wine, setup, instdir, failures, when):
     for path, (source, expected) in installed_files(setup, instdir).items():
         file = wine.host_path(path)
@@ -281,10 +292,11 @@ def check_installed(wine, setup, instdir, failures, when):
             failures.append(f"{when}: {path} is not {source} as packaged")
     failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
                  if wine.host_path(path).exists()]
+    for link, target in ((READER_LINK, instdir + r"\prz-reader.html"), (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM)):
+        if not links_to(wine, link, target):
+            failures.append(f"{when}: no Start-menu entry {link} for {target}")
     if not wine.host_path(instdir + r"\uninstall.exe").is_file():
         failures.append(rf"{when}: {instdir}\uninstall.exe missing")
-    if not wine.host_path(START_MENU_ENTRY).is_file():
-        failures.append(f"{when}: no Start-menu entry {START_MENU_ENTRY}")
     for *_, data, folder in setup.browsers:
         if folder is None and wine.host_path(data).exists():
             failures.append(f"{when}: {data} made for a browser that is gone")
@@ -326,7 +338,7 @@ def check_stray_refused(wine, setup, failures):
 
 
 def check_uninstalled(wine, setup, failures):
-    for path in installed_files(setup, OTHER_DIR):
+    for path in [*installed_files(setup, OTHER_DIR), READER_LINK, START_MENU_ENTRY]:
         if wine.host_path(path).exists():
             failures.append(f"uninstalled: {path} left")
     if wine.host_path(OTHER_DIR).exists():
@@ -396,7 +408,7 @@ def open_documents(wine, setup, args, instdir, failures):
                        stderr=subprocess.DEVNULL)
         wine.wait()  # the runs below start a Wine session of their own, on the display
         runs = {
-            "opened through the association": ["open", windows_path(document), instdir + "\\" + READER],
+            "opened through the association": ["open", windows_path(document), instdir + "\\" + READER_PROGRAM],
             "handed over by the plug-in's first button": [
                 "handoff", instdir + "\\" + DLLS[setup.width], windows_path(document), VIEWER],
         }
@@ -451,10 +463,10 @@ def install(wine, setup_exe, folder, failures, when):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--arch", choices=["win32", "win64"], required=True)
-    for option in ("--setup", "--dll32", "--fonts", "--template", "--prefix", "--make-prefix"):
+    for option in ("--setup", "--dll32", "--fonts", "--reader", "--template", "--prefix", "--make-prefix"):
         parser.add_argument(option, type=Path, required=True)
     parser.add_argument("--dll64", type=Path)
-    for option in ("--reader32", "--reader64", "--helper32", "--helper64", "--converter", "--document"):
+    for option in ("--przreader32", "--przreader64", "--helper32", "--helper64", "--converter", "--document"):
         parser.add_argument(option, type=Path, required=True)
     args = parser.parse_args()
     if not args.setup.is_file():

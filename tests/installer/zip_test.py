@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The archive for installing by hand (make-zip.sh): one folder prz-plugin with
-both DLLs, the faces, the plug-in's license and the faces', and INSTALL.txt;
-the DLLs and faces as built, every text with CR LF line ends only.
+both DLLs, the faces, the offline reader, the plug-in's license and the
+faces', and INSTALL.txt; the DLLs, faces and reader as built, every text with
+CR LF line ends only.
 
-    zip_test.py --zip ZIP --dll32 DLL --dll64 DLL --fonts DIR
+    zip_test.py --zip ZIP --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
 
 import argparse
@@ -22,6 +23,7 @@ def expected_members(args):
     members = {
         "prz-plugin/npprz32.dll": args.dll32.read_bytes(),
         "prz-plugin/npprz64.dll": args.dll64.read_bytes(),
+        "prz-plugin/prz-reader.html": args.reader.read_bytes(),
         "prz-plugin/LICENSE.txt": crlf((ROOT / "LICENSE").read_bytes()),
         "prz-plugin/INSTALL.txt": None,
     }
@@ -33,7 +35,7 @@ def expected_members(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--zip", "--dll32", "--dll64", "--fonts"):
+    for option in ("--zip", "--dll32", "--dll64", "--fonts", "--reader"):
         parser.add_argument(option, type=Path, required=True)
     args = parser.parse_args()
     if not args.zip.is_file():

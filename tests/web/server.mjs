@@ -12,8 +12,9 @@ const TYPES = {
 
 // Serves `folders` until close(); resolves to { url, close, requests }, where
 // `requests` counts what was asked for by path. A path's handler in
-// `routes` ({ '/path': (request, response) => ... }) comes first.
-export function serve(folders, routes = {}) {
+// `routes` ({ '/path': (request, response) => ... }) comes first; `headers`
+// go with every file served.
+export function serve(folders, routes = {}, headers = {}) {
     const requests = new Map();
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -23,7 +24,7 @@ export function serve(folders, routes = {}) {
         for (const folder of folders) {
             try {
                 const body = await readFile(join(folder, relative));
-                response.writeHead(200, { 'content-type': TYPES[extname(relative)] ?? 'application/octet-stream' });
+                response.writeHead(200, { 'content-type': TYPES[extname(relative)] ?? 'application/octet-stream', ...headers });
                 return response.end(body);
             } catch {
                 // not in this folder

@@ -1,5 +1,6 @@
 // What the web tests share: the built viewer's modules, the samples, and
 // documents that no converter writes.
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -8,6 +9,8 @@ export const sourceDir = process.env.PRZ_SOURCE_DIR ?? new URL('../..', import.m
 export const webDir = process.env.PRZ_WEB_DIR ?? join(sourceDir, 'build/web');
 // The converter whose text the viewer's is held against (the build's prz-convert).
 export const converter = process.env.PRZ_CONVERT ?? join(sourceDir, 'build/native/convert/prz-convert');
+// Its text of a document's bytes.
+export const converted = (bytes) => execFileSync(converter, ['--to-utf8'], { input: bytes }).toString();
 
 // A module of the built viewer (make web).
 export function webModule(name) {
@@ -18,6 +21,17 @@ export const samples = readdirSync(join(sourceDir, 'samples'))
     .filter((name) => name.endsWith('.prz'))
     .sort()
     .map((name) => ({ name, bytes: new Uint8Array(readFileSync(join(sourceDir, 'samples', name))) }));
+
+// Asks `probe` until it gives a value that is not undefined (a probe that
+// throws gives none), for at most `seconds`: that value, or undefined.
+export async function until(probe, seconds = 20) {
+    for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+        const value = await probe().catch(() => undefined);
+        if (value !== undefined) return value;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return undefined;
+}
 
 // Bytes from a fixed seed, so that every run sees the same documents.
 export function seededBytes(seed, length, pick = (r) => r & 0xff) {

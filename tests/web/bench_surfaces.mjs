@@ -1,0 +1,94 @@
+// make bench-web, the ways in: the offline reader's size (brotli, goal at
+// most 400 KB) and its first drawing of the benchmarks' 31999-byte document
+// cold from file:// (a fresh page each run, the document dropped on it once
+// loaded; goal 100 ms); and what the extension costs a page without
+// documents: its load, and its load until the browser is idle after it (when
+// the content script has run), with and without the extension, in headless
+// chromium.
+//   node bench_surfaces.mjs DOCUMENT-PROGRAM EXTENSION-DIR [RUNS]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { brotliCompressSync, constants } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { chromiumPath, launch } from './browser.mjs';
+import { serve } from './server.mjs';
+import { webDir } from './support.mjs';
+
+const [program, extensionDir, runsText = '20'] = process.argv.slice(2);
+const runs = Number(runsText);
+const document = execFileSync(program, { maxBuffer: 1 << 20 });
+const readerPath = join(webDir, 'prz-reader.html');
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const figures = (values, unit = 'ms') =>
+    `median ${median(values).toFixed(2)} ${unit} (min ${Math.min(...values).toFixed(2)}, max ${Math.max(...values).toFixed(2)}; ${values.length} runs)`;
+
+const reader = readFileSync(readerPath);
+const compressed = brotliCompressSync(reader, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
+console.log('the offline reader, build/web/prz-reader.html');
+console.log(`  size: ${(reader.length / 1024).toFixed(1)} KB, ${(compressed.length / 1024).toFixed(1)} KB with brotli (goal at most 400 KB)`);
+
+const browser = await launch();
+try {
+    const loads = [], drawings = [];
+    for (let i = 0; i < runs; ++i) {
+        const page = await (await browser.newContext({ viewport: { width: 800, height: 700 } })).newPage();
+        await page.goto(pathToFileURL(readerPath).href);
+        loads.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+        drawings.push(await page.evaluate(async (data) => {
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], 'benchmark.prz'));
+            const start = performance.now();
+            document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            const view = document.getElementById('view');
+            while (view.hidden) await new Promise((resolve) => setTimeout(resolve, 0));
+            await view.ready;
+            view.getBoundingClientRect();  // the text layer laid out
+            return performance.now() - start;
+        }, document.toString('base64')));
+        await page.context().close();
+    }
+    console.log(`  page loaded from file:// (engine compiled, script run): ${figures(loads)}`);
+    console.log(`  the ${document.length}-byte document dropped on a fresh page, to its first drawing: ${figures(drawings)}; goal 100 ms`);
+} finally {
+    await browser.close();
+}
+
+// A page without documents, loaded `runs` times in a browser with or without
+// the extension: [load, until idle after the load] in ms from navigation start.
+async function pageCosts(withExtension) {
+    const server = await serve([join(import.meta.dirname, 'pages')]);
+    const profile = mkdtempSync(join(tmpdir(), 'prz-bench-'));
+    const dir = join(extensionDir, 'chromium');
+    const args = ['--no-sandbox', ...(withExtension ? [`--disable-extensions-except=${dir}`, `--load-extension=${dir}`] : [])];
+    const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args });
+    try {
+        const page = await context.newPage();
+        await page.goto(`${server.url}/plain.html`);  // the first load warms the cache and the extension
+        const costs = [];
+        for (let i = 0; i < runs; ++i) {
+            await page.goto(`${server.url}/plain.html?${i}`);
+            costs.push(await page.evaluate(() => new Promise((resolve) => {
+                const done = () => requestIdleCallback(() => resolve([performance.getEntriesByType('navigation')[0].loadEventEnd,
+                                                                      performance.now()]));
+                if (document.readyState === 'complete') done();
+                else addEventListener('load', done);
+            })));
+        }
+        return costs;
+    } finally {
+        await context.close();
+        rmSync(profile, { recursive: true, force: true });
+        await server.close();
+    }
+}
+
+console.log('the extension on a page without documents (tests/web/pages/plain.html from 127.0.0.1), headless chromium');
+for (const withExtension of [false, true]) {
+    const costs = await pageCosts(withExtension);
+    const what = withExtension ? 'with the extension   ' : 'without the extension';
+    console.log(`  ${what}: load ${figures(costs.map((c) => c[0]))}; until idle ${figures(costs.map((c) => c[1]))}`);
+}

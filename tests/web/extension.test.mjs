@@ -1,0 +1,165 @@
+// The browser extension (make extension) loaded into Debian's chromium
+// (unpacked, --load-extension, headless) and installed into firefox-esr
+// (temporarily, WebDriver BiDi's webExtension.install through
+// puppeteer-core), each with pages of ours served from 127.0.0.1: old markup
+// under a Content-Security-Policy that allows the page nothing, links to a
+// document served as three types, a page that loads the drop-in itself.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
+import { chromiumPath } from './browser.mjs';
+import { serve } from './server.mjs';
+import { converted, until, samples, sourceDir, webDir } from './support.mjs';
+
+const extensionDir = process.env.PRZ_EXTENSION_DIR ?? join(sourceDir, 'build/extension');
+const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
+
+const STRICT = "default-src 'none'; img-src 'self'";
+const typed = (type) => (request, response) => {
+    response.writeHead(200, { 'content-type': type });
+    response.end(sampleBytes['poem.prz']);
+};
+const strictPage = (request, response) => {
+    response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'content-security-policy': STRICT });
+    response.end(readFileSync(join(sourceDir, 'tests/web/pages/strict.html')));
+};
+
+// The two browsers, each with the extension: { newPage(), close() }; a page
+// has goto, evaluate, click and frames (each with evaluate) in both drivers.
+const browsers = {
+    async chromium() {
+        const profile = mkdtempSync(join(tmpdir(), 'prz-extension-'));
+        const dir = join(extensionDir, 'chromium');
+        const context = await chromium.launchPersistentContext(profile, {
+            executablePath: chromiumPath, headless: true,
+            args: ['--no-sandbox', `--disable-extensions-except=${dir}`, `--load-extension=${dir}`],
+        });
+        return {
+            newPage: () => context.newPage(),
+            close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); },
+        };
+    },
+    async firefox() {
+        const browser = await puppeteer.launch({
+            browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true,
+            protocol: 'webDriverBiDi',
+        });
+        await browser.installExtension(join(extensionDir, 'firefox'));
+        return { newPage: () => browser.newPage(), close: () => browser.close() };
+    },
+};
+
+// What a frame or page shows: each <prz-view>'s text once ready (or its
+// message), and where it is; undefined while it shows none yet.
+const shownViews = (frame) => frame.evaluate(async () => {
+    const views = [...document.querySelectorAll('prz-view')];
+    if (views.length === 0 || !customElements.get('prz-view')) return undefined;
+    const texts = await Promise.all(views.map((view) => view.ready.then(() => view.text, (error) => `error: ${error.message}`)));
+    return { href: location.href, texts, sizes: views.map((v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`) };
+});
+
+// What the page's frames show (shownViews), once `count` of them show a view.
+async function framesShown(page, count) {
+    const views = [];
+    for (const frame of page.frames()) {
+        const view = await shownViews(frame).catch(() => undefined);
+        if (view) views.push(view);
+    }
+    return views.length === count ? views : undefined;
+}
+
+// Stores `values` in the extension's settings as the popup does, from a
+// page of the extension's: a document's frame in `page`.
+async function storeSettings(page, values) {
+    for (const frame of page.frames()) {
+        if (/-extension:$/.test(await frame.evaluate(() => location.protocol).catch(() => ''))) {
+            return frame.evaluate((v) => (globalThis.browser ?? globalThis.chrome).storage.local.set(v), values);
+        }
+    }
+    throw new Error('no frame of the extension\'s in the page');
+}
+
+for (const [name, start] of Object.entries(browsers)) {
+    describe(`the extension in ${name}`, () => {
+        let server, browser;
+        before(async () => {
+            server = await serve([webDir, join(sourceDir, 'samples'), join(sourceDir, 'tests/web/pages')], {
+                '/strict.html': strictPage,
+                '/typed/plugin/poem.prz': typed('plugin/prz'),
+                '/typed/octet/poem.prz': typed('application/octet-stream'),
+                '/typed/html/poem.prz': typed('text/html'),
+            });
+            browser = await start();
+        });
+        after(async () => {
+            await browser?.close();
+            await server?.close();
+        });
+
+        test('shows the embeds of a page whose policy allows it no script, and leaves other embeds alone', async () => {
+            const page = await browser.newPage();
+            await page.goto(`${server.url}/strict.html`);
+            const shown = await until(() => framesShown(page, 2));
+            assert.ok(shown, 'two documents shown');
+            shown.sort((a, b) => a.href.localeCompare(b.href));
+            assert.deepEqual(shown.map((v) => v.texts), [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]]);
+            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 1 20']]);
+            const left = await page.evaluate(() => [document.querySelectorAll('embed, object').length,
+                                                    document.querySelectorAll('iframe').length]);
+            assert.deepEqual(left, [1, 2], 'the image embed stays, the documents are frames');
+            await page.close();
+        });
+
+        test('a link to a document opens it in the reader page, whatever type its server gives', async () => {
+            for (const link of ['plugin-type', 'octet-stream', 'wrong-type']) {
+                const page = await browser.newPage();
+                await page.goto(`${server.url}/strict.html`);
+                await page.click(`#${link}`);
+                const shown = await until(() => shownViews(page));
+                assert.ok(shown, `${link}: a view`);
+                assert.match(shown.href, /^(chrome|moz)-extension:\/\/[^/]+\/reader\.html#http:\/\/127\.0\.0\.1:\d+\/typed\//, link);
+                assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])], link);
+                assert.match(await page.evaluate(() => document.title), /^poem\.prz - /, link);
+                await page.close();
+            }
+        });
+
+        test('a page that loads the drop-in itself is shown once, by the drop-in', async () => {
+            const page = await browser.newPage();
+            await page.goto(`${server.url}/demo.html`);
+            const shown = await until(() => shownViews(page));
+            assert.equal(shown?.texts.length, 2);
+            // The content script has run by now (document idle is past the views' ready).
+            const frames = await until(() => page.evaluate(() => (document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined)));
+            assert.equal(frames, 0);
+            await page.close();
+        });
+
+        test('the popup\'s settings: the face and size for documents that name none, and the site turned off', async () => {
+            const page = await browser.newPage();
+            await page.goto(`${server.url}/strict.html`);
+            await until(() => framesShown(page, 2));
+            await storeSettings(page, { face: 3, size: 30 });
+            await page.goto(`${server.url}/strict.html?again`);
+            const shown = (await until(() => framesShown(page, 2))).sort((a, b) => a.href.localeCompare(b.href));
+            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 3 20']], 'the embed names both, the object its size');
+
+            await storeSettings(page, { sites: { '127.0.0.1': false } });
+            await page.goto(`${server.url}/strict.html?off`);
+            // Past the load and two idle periods, by when the content script has run.
+            const left = await page.evaluate(() => new Promise((resolve) => {
+                const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
+                const done = () => idle(() => idle(() => resolve([document.querySelectorAll('embed, object').length,
+                                                                  document.querySelectorAll('iframe').length])));
+                if (document.readyState === 'complete') done();
+                else addEventListener('load', done);
+            }));
+            assert.deepEqual(left, [3, 0], 'the tags stay as they are');
+            await page.close();
+        });
+    });
+}

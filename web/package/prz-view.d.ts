@@ -1,0 +1,97 @@
+// The types of the prz-view package: the <prz-view> element, its API and the
+// functions the modules export (web/prz-view.js).
+
+/** One word of a layout, where the plug-in places it. */
+export interface PlacedWord {
+    /** Left edge in the window, in pixels. */
+    readonly x: number;
+    /** Its line's top. */
+    readonly y: number;
+    /** Its own top (a Latin word stands lower, on the Persian baseline). */
+    readonly top: number;
+    readonly font: 'persian' | 'latin';
+    /** The bytes drawn: glyph codes, or the text's own bytes for Latin and digit words. */
+    readonly glyphs: Uint8Array;
+    readonly width: number;
+    readonly line: number;
+    /** The document bytes [textStart, textEnd) the word came from. */
+    readonly textStart: number;
+    readonly textEnd: number;
+}
+
+/** A font as the plug-in's device measures it. */
+export interface DeviceFont {
+    readonly face: string;
+    readonly px: number;
+    readonly widths: Int32Array;
+    readonly ascent: number;
+    readonly descent: number;
+    readonly height: number;
+    readonly externalLeading: number;
+}
+
+/** A document laid out as the plug-in lays it out. */
+export interface PageLayout {
+    readonly words: PlacedWord[];
+    readonly lineCount: number;
+    readonly documentHeight: number;
+    readonly lineStep: number;
+    readonly latinDrop: number;
+    readonly shownBytes: number;
+    readonly persianFont: DeviceFont;
+    readonly latinFont: DeviceFont;
+}
+
+export interface LayoutOptions {
+    /** The face, as the "pcfont" parameter: 1 to 4 (default 1). */
+    pcfont?: number | string;
+    /** The size in pixels, as the "pcsize" parameter (default 24). */
+    pcsize?: number | string;
+    /** The window's width in pixels (default 400). */
+    width?: number;
+}
+
+/** The layout of a document (its bytes; the first 31999 are shown). Runs in browsers and in Node. */
+export function layoutDocument(bytes: Uint8Array | ArrayBuffer, options?: LayoutOptions): Promise<PageLayout>;
+
+/** A document's bytes as Unicode text in reading order, as prz-convert --to-utf8 gives it. */
+export function documentText(bytes: Uint8Array, start?: number, end?: number): string;
+
+/**
+ * Where the viewer takes its engine and faces from, before the first document
+ * loads: bytes, or URLs; by default the files beside the modules.
+ */
+export function useResources(resources: {
+    engine?: ArrayBuffer | Uint8Array | URL;
+    face?: (file: string) => ArrayBuffer | Uint8Array | URL | undefined;
+}): void;
+
+/**
+ * <prz-view src="poem.prz" width="600" height="400" pcfont="2" pcsize="28">:
+ * a document drawn as the plug-in draws it.
+ */
+export class PrzView extends HTMLElement {
+    /** Settles after the first drawing of the document; rejects with a message when it cannot be loaded. */
+    readonly ready: Promise<PrzView>;
+    /** Settles when the text layer holds the whole document. */
+    readonly textReady: Promise<void>;
+    /** The document as Unicode text in reading order. */
+    readonly text: string;
+    /** The layout shown, or null before the first. */
+    readonly page: PageLayout | null;
+    /** Pixels scrolled down. */
+    readonly offset: number;
+    /** Shows a document held in bytes (the first 31999 are shown), named `name` for its downloads. */
+    show(bytes: Uint8Array, name?: string): Promise<void>;
+    /** Scrolls to `offset` pixels down, held within the document. */
+    scrollTo(offset: number): void;
+    /** As an element's: to `y` (or `options.top`) pixels down; the document does not scroll sideways. */
+    scrollTo(x: number, y: number): void;
+    scrollTo(options?: ScrollToOptions): void;
+}
+
+declare global {
+    interface HTMLElementTagNameMap {
+        'prz-view': PrzView;
+    }
+}
