@@ -96,14 +96,14 @@ wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
-# What tools/przview needs, and no more: przhost and the 32-bit DLL (not the
-# test programs of their tree), the fonts, and a Wine prefix of its own with
-# them, which `make demo` shares.
+# What tools/przview needs, and no more: przhost, the 32-bit DLL and PRZ
+# Reader (not the test programs of their tree), the fonts, and a Wine prefix
+# of its own with them, which `make demo` shares.
 VIEW_PREFIX := $(BUILD)/view-prefix
 
 viewer: deps view-prefix
 	@$(call configure_windows,win32)
-	@cmake --build $(WIN32) -j$(JOBS) --target przhost npprz32
+	@cmake --build $(WIN32) -j$(JOBS) --target przhost npprz32 przreader
 
 .PHONY: view-prefix
 view-prefix: fonts
@@ -171,6 +171,7 @@ package: win32 win64 fonts web
 	@mkdir -p $(DIST)/parts
 	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	  -DPRZREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DPRZREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
 	  -DREADER_FILE=$(abspath $(WEB))/prz-reader.html -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi

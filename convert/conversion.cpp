@@ -461,49 +461,25 @@ void appendText(std::string& out, const char32_t* text, size_t length, bool utf1
     out.resize(size_t(reinterpret_cast<char*>(at) - out.data()));
 }
 
-// What a document looks like, a line at a time (a line break is ASCII: a
-// UTF-8 character never spans two lines), up to its NUL: warnings of what
-// looks like no document.
-class Looks {
-public:
-    // A line, or the bytes before the NUL.
-    void line(const unsigned char* bytes, size_t size)
-    {
-        for (size_t k = 0; k < size; ++k) {
-            const unsigned char b = bytes[k];
-            controls_ += (b >= 0x01 && b <= 0x08) || b == 0x0B || (b >= 0x0E && b <= 0x1F) || b == 0x7F;
-            ascii_ &= b < 0x80;
-        }
-        for (size_t at = 0; utf8_ && at < size;) {
-            const Utf8Read read = readUtf8(bytes, size, at);
-            utf8_ = read.length != 0;
-            at += read.length;
-        }
-        size_ += size;
+// What a document looks like, told as a warning: empty when it looks like one.
+std::string verdictOf(const ContentsScan& scan)
+{
+    switch (kindOf(scan)) {
+    case ContentKind::Binary:
+        if (scan.nul) return format("byte %llu is NUL: binary data, not a document", scan.size);
+        return format("%llu of its %llu bytes are control bytes: binary data, not a document", scan.controls, scan.size);
+    case ContentKind::Utf8Text: return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
+    case ContentKind::Document: break;
     }
-    void nul() { nul_ = true; }
-
-    // Empty when it looks like a document.
-    std::string verdict() const
-    {
-        if (nul_) return format("byte %llu is NUL: binary data, not a document", size_);
-        if (controls_ * 16 > size_)
-            return format("%llu of its %llu bytes are control bytes: binary data, not a document", controls_, size_);
-        if (ascii_ || !utf8_) return "";
-        return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
-    }
-
-private:
-    unsigned long long size_ = 0, controls_ = 0;
-    bool ascii_ = true, utf8_ = true, nul_ = false;
-};
+    return "";
+}
 
 }  // namespace
 
 Outcome documentToText(const Source& source, const DocumentOptions& options, const Sink& sink)
 {
     Outcome outcome;
-    Looks looks;
+    ContentsScan looks;  // what the document looks like, up to its NUL
     std::string fault;
     std::string text = options.utf16 ? "\xFF\xFE" : "";
     std::vector<unsigned char> work;
@@ -512,7 +488,7 @@ Outcome documentToText(const Source& source, const DocumentOptions& options, con
     size_t lineNumber = 1;
     // One line, its line break (if any) last.
     auto convertLine = [&](const unsigned char* bytes, size_t size, bool lineBreak) {
-        looks.line(bytes, size);
+        scanContents(looks, bytes, size);
         if (!fault.empty()) return;  // refused: only what it looks like is still to know
         work.resize(size);
         characters.resize(size + 1);
@@ -564,11 +540,11 @@ Outcome documentToText(const Source& source, const DocumentOptions& options, con
         }
         if (!more) {
             if (end > start) convertLine(held.data() + start, end - start, false);
-            if (nul) looks.nul();
+            looks.nul = nul != nullptr;
         }
     }
 
-    const std::string looksLike = looks.verdict();
+    const std::string looksLike = verdictOf(looks);
     if (!looksLike.empty()) outcome.messages.push_back("warning: " + looksLike);
     if (!fault.empty()) {
         outcome.status = Refused;

@@ -126,6 +126,39 @@ inline size_t lineBytesSoFar(const LineEncoder& e)
     return e.count + (e.holding && !e.heldPut ? 1 : 0);
 }
 
+// ---- What a file holds ---------------------------------------------------
+
+// What bytes given as a document hold, as far as they tell: a document, or
+// text that wants converting first, or data that is no text at all.
+enum class ContentKind : uint8_t {
+    Document,  // anything not below
+    Utf8Text,  // well-formed UTF-8 throughout, with at least one character beyond ASCII
+    Binary,    // a NUL (a document's text ends there), or control bytes other than tab,
+               // line feed, form feed and carriage return making up more than one byte in sixteen
+};
+
+struct Contents {
+    ContentKind kind;
+    size_t firstNul;  // where the first NUL stands; size when there is none
+    size_t controls;  // the control bytes counted
+};
+
+//   bytes (in) size bytes
+Contents contentsOf(const unsigned char* bytes, size_t size);
+
+// The same told of bytes that come in pieces, each ending at a line break or
+// at the end (a UTF-8 character never spans a line break); nothing after a
+// NUL counts.
+struct ContentsScan {
+    size_t size = 0;      // the bytes scanned: those before the NUL once there is one
+    size_t controls = 0;  // the control bytes among them
+    bool nul = false, ascii = true, utf8 = true;
+};
+
+//   scan (in/out) what the pieces before held; bytes (in) size bytes, the next piece
+void scanContents(ContentsScan& scan, const unsigned char* bytes, size_t size);
+ContentKind kindOf(const ContentsScan& scan);
+
 // ---- Input encodings -----------------------------------------------------
 
 enum class TextEncoding : uint8_t { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1256, Iso8859_6 };

@@ -47,7 +47,9 @@ constexpr int DefaultFontChoice = 1;
 constexpr int DefaultFontSize = 24;
 constexpr int LatinSizeLess = 4;
 
-// Face name of the Persian display font for a font choice ("pcfont").
+// Face name of the Persian display font for a font choice ("pcfont"); the
+// choices 1 to FaceCount have a face each.
+constexpr int FaceCount = 4;
 const char* persianFaceName(int fontChoice);
 
 }  // namespace prz

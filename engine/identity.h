@@ -31,6 +31,12 @@
 #define PRZ_FACE_4 "Sebandar"
 #define PRZ_LATIN_FACE "Arial"
 
+/* PRZ Reader, the standalone viewer for Windows that the first button hands
+   a document to: its name (window titles, the Start menu, the association's
+   verb) and its program's file name. */
+#define PRZ_READER_NAME "PRZ Reader"
+#define PRZ_READER_FILENAME "przreader.exe"
+
 /* The buttons' captions, by control id 0, 1, 2: the standalone viewer's name,
    the export notice, the credit box. */
 #define PRZ_BUTTON_0 "Vorandel"

@@ -42,6 +42,7 @@ Unicode true
 !insertmacro identity PRZ_FACE_2 FACE_2
 !insertmacro identity PRZ_FACE_3 FACE_3
 !insertmacro identity PRZ_FACE_4 FACE_4
+!insertmacro identity PRZ_READER_NAME READER_NAME
 !searchparse /file "${IDENTITY}" `#define PRZ_VERSION_FIXED ` FIXED_1 `, ` FIXED_2 `, ` FIXED_3 `, ` FIXED_4
 
 ; One plug-in key for every version, so that an update replaces it.
@@ -51,6 +52,11 @@ Unicode true
 !define UNINST_KEY  "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define RECORD_KEY  "${UNINST_KEY}\Record"
 !define UNINSTALLER "uninstall.exe"
+; What PRZ Reader keeps for each user (reader/settings.cpp): the uninstaller
+; takes the uninstalling user's away.
+!define READER_SETTINGS_KEY "Software\${PRODUCT}\${READER_NAME}"
+; Tells the shell that file associations changed (SHChangeNotify).
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "${PRODUCT}"
 RequestExecutionLevel admin

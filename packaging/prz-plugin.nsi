@@ -3,27 +3,32 @@
 ; npprz64.dll for 64-bit ones; registers each where Mozilla-family browsers
 ; of its width look for plug-ins outside their own folder, copies each into
 ; the plug-ins folder of every Netscape-family browser of its width that the
-; registry names, and leaves an uninstaller (prz-uninstall.nsi) that takes
-; all of it away again. It records everything it writes, where it writes it
+; registry names; installs PRZ Reader, the standalone viewer, with its file
+; association, its Start-menu entry and a copy where the plug-in's first
+; button starts it (prz-reader.nsh); and leaves an uninstaller
+; (prz-uninstall.nsi) that takes all of it away again. It records everything it writes, where it writes it
 ; (prz-plugin.nsh); an earlier install, in this folder or another, is
 ; removed first by its record, so that there is one product, where this one
 ; goes. /S runs it without a window, /D=FOLDER names the folder.
 ;
 ;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DTEXTS_DIR=dir
-;            -DREADER_FILE=prz-reader.html -DUNINSTALLER_FILE=uninstall.exe -DOUT_FILE=setup.exe prz-plugin.nsi
+;            -DREADER_FILE=prz-reader.html -DPRZREADER32_FILE=przreader.exe -DPRZREADER64_FILE=przreader.exe
+;            -DUNINSTALLER_FILE=uninstall.exe -DOUT_FILE=setup.exe prz-plugin.nsi
 ;
 ; FONTS_DIR holds <Face>.ttf for each face; TEXTS_DIR the plug-in's
 ; LICENSE.txt and each face's <Face>-LICENSE.txt, with CR LF line ends
 ; (windows-texts.sh); READER_FILE is the offline reader, for every browser
 ; that no longer loads the plug-in, which gets a Start-menu entry of its
-; own; UNINSTALLER_FILE is prz-uninstall.nsi made.
+; own; PRZREADER32_FILE and PRZREADER64_FILE are PRZ Reader, the standalone
+; viewer for Windows, of each width; UNINSTALLER_FILE is prz-uninstall.nsi
+; made.
 ;
 ; The setup is a 32-bit program: its own registry view is the 32-bit one
 ; (Wow6432Node on 64-bit Windows), where 32-bit browsers read and write;
 ; 64-bit browsers use the 64-bit view (SetRegView 64).
 
-!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | TEXTS_DIR | READER_FILE | UNINSTALLER_FILE | OUT_FILE
-  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR, TEXTS_DIR, READER_FILE, UNINSTALLER_FILE and OUT_FILE"
+!ifndef DLL32_FILE | DLL64_FILE | FONTS_DIR | TEXTS_DIR | READER_FILE | PRZREADER32_FILE | PRZREADER64_FILE | UNINSTALLER_FILE | OUT_FILE
+  !error "define DLL32_FILE, DLL64_FILE, FONTS_DIR, TEXTS_DIR, READER_FILE, PRZREADER32_FILE, PRZREADER64_FILE, UNINSTALLER_FILE and OUT_FILE"
 !endif
 
 ; The offline reader's Start-menu entry; "PRZ Reader" is the desktop viewer's.
@@ -170,6 +175,8 @@ FunctionEnd
   Call copyIntoBrowsers
 !macroend
 
+!include prz-reader.nsh
+
 Section
   StrCpy $RebootOk 0  ; a file of the earlier install in use stays where it is
   StrCpy $OwnExe ""   ; nothing of the earlier install is left for later
@@ -200,6 +207,12 @@ Section
   !insertmacro forEachFace installFace
   !insertmacro useRegView 32
   SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
+
+  ${If} ${RunningX64}
+    !insertmacro installReader "${PRZREADER64_FILE}"
+  ${Else}
+    !insertmacro installReader "${PRZREADER32_FILE}"
+  ${EndIf}
 
   ; The record lives in this key, which removeRecorded deletes last.
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"

@@ -56,7 +56,10 @@ Section
   StrCpy $RebootOk 1  ; a file in use (a browser holds the DLL) goes at the next reboot
   !insertmacro shortPath $OwnExe "$EXEPATH"
   Call removeRecorded
+  DeleteRegKey HKCU "${READER_SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\${PRODUCT}"
   SendMessage ${HWND_BROADCAST} ${WM_FONTCHANGE} 0 0 /TIMEOUT=5000
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
   ${If} "$LeftFile$LeftFolder" != ""
     Call startFinishing
   ${EndIf}

@@ -2,6 +2,7 @@
 
 #include "tests/support/benchmark_document.h"
 #include "standin/page_window.h"
+#include "standin/paths.h"
 #include "tests/support/counting_allocator.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -264,7 +266,7 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
         const std::string bytes = support::benchmarkDocument();
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     }
-    const long long bytes = static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+    const long long bytes = static_cast<long long>(std::ifstream(std::filesystem::path(widen(path)), std::ios::binary | std::ios::ate).tellg());
 
     Plugin plugin;
     if (const std::string failed = startPlugin(plugin, pluginPath); !failed.empty()) {

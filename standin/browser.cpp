@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "standin/local_file.h"
+#include "standin/paths.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/quoted.h"
 
@@ -43,7 +44,7 @@ void findExport(HMODULE module, const char* name, F& function)
 std::string loadModule(Module& module, const std::string& path)
 {
     module = Module{};
-    module.handle = LoadLibraryA(path.c_str());
+    module.handle = LoadLibraryW(widen(path).c_str());
     if (!module.handle) return "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
     findExport(module.handle, "NP_GetEntryPoints", module.getEntryPoints);
     findExport(module.handle, "NP_Initialize", module.initialize);
@@ -142,8 +143,10 @@ NPError setWindow(Plugin& plugin, Instance& instance, HWND hwnd, int x, int y, i
 Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path, const std::string& type)
 {
     Delivery delivery;
+    // The plug-in opens the file by a name in the ANSI code page.
+    const std::string handed = ansiPath(path);
     LocalFile file = readLocalFile(path, DeliveredBytes);
-    if (file.state != LocalFile::State::Read) return delivery;
+    if (handed.empty() || file.state != LocalFile::State::Read) return delivery;
     std::string& bytes = file.head;
     delivery.read = true;
 
@@ -172,8 +175,8 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
         delivery.pushed += std::min(taken, piece);
     }
     if (delivery.type == NP_ASFILE || delivery.type == NP_ASFILEONLY) {
-        plugin.funcs.asfile(&instance.npp, &stream, path.c_str());
-        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(path).c_str());
+        plugin.funcs.asfile(&instance.npp, &stream, handed.c_str());
+        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(handed).c_str());
     }
     delivery.closed = plugin.funcs.destroystream(&instance.npp, &stream, NPERR_NO_ERROR);
     logCall("NPP_DestroyStream instance=%d reason=0 -> %d", instance.number, delivery.closed);

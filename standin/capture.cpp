@@ -1,6 +1,7 @@
 #include "standin/capture.h"
 
 #include "standin/page_window.h"
+#include "standin/paths.h"
 
 #include <cstdio>
 
@@ -67,7 +68,7 @@ bool writeBmp(const std::string& path, const Picture& picture)
     header.biCompression = BI_RGB;
     header.biSizeImage = dataBytes;
 
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = _wfopen(widen(path).c_str(), L"wb");
     if (!out) return false;
     bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&header, sizeof header, 1, out) == 1;
     std::vector<unsigned char> row(rowBytes, 0);

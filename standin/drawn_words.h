@@ -9,6 +9,7 @@
 
 #include "standin/benchmark.h"
 #include "standin/page_window.h"
+#include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 
 #include <windows.h>
@@ -63,7 +64,7 @@ inline std::vector<std::vector<Call>> paintedWords(HMODULE module, const std::ve
 // One line per call: "EMBED X Y FACE HEIGHT BYTES-IN-HEX", embeds from 1.
 inline bool writeWords(const std::string& path, const std::vector<std::vector<Call>>& painted)
 {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::FILE* out = _wfopen(widen(path).c_str(), L"wb");
     if (!out) return false;
     for (size_t i = 0; i < painted.size(); ++i)
         for (const Call& c : painted[i]) {

@@ -1,5 +1,7 @@
 #include "standin/local_file.h"
 
+#include "standin/paths.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +12,8 @@ LocalFile readLocalFile(const std::string& path, size_t limit)
 {
     LocalFile file;
     // Wine has no attributes for a device, which opens all the same.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring name = widen(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     const DWORD error = GetLastError();
     if (attributes == INVALID_FILE_ATTRIBUTES && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND))
         return file;
@@ -19,7 +22,7 @@ LocalFile readLocalFile(const std::string& path, size_t limit)
         return file;
     }
     // Shared for writing too: an editor may hold the document open.
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         file.state = LocalFile::State::Unreadable;

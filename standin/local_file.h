@@ -23,7 +23,7 @@ struct LocalFile {
     uint64_t size = 0;  // the whole file's, as the file system gives it
 };
 
-// The file at `path` (a Windows path) and its first `limit` bytes.
+// The file at `path` (a Windows path, UTF-8) and its first `limit` bytes.
 LocalFile readLocalFile(const std::string& path, size_t limit);
 
 // Why a file was not read, after its name: "is missing", "is no file (a

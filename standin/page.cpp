@@ -128,20 +128,49 @@ std::string collapsedSpaces(const std::string& text)
     return out;
 }
 
-}  // namespace
-
-Page parsePage(const std::string& html, size_t maxEmbeds)
+// A <param>'s name and value, if it has a name.
+void addParam(const std::vector<Param>& attributes, std::vector<Param>& params)
 {
-    Page page;
-    LineCounter lines{html};
+    const Param* name = nullptr;
+    const Param* value = nullptr;
+    for (const Param& a : attributes) {
+        if (!name && sameText(a.name, "name")) name = &a;
+        if (!value && sameText(a.name, "value")) value = &a;
+    }
+    if (name && !name->value.empty()) params.push_back({name->value, value ? value->value : ""});
+}
+
+// <object>s inside <object>s deeper than this are read as any other tag:
+// no page makes the reader's stack grow with its nesting.
+constexpr int MaxObjectDepth = 32;
+
+// A page as it is read: the tags taken so far, in the page's order at every
+// depth, and where reading stopped.
+struct Reading {
+    const std::string& html;
+    Page& page;
+    LineCounter lines;
+    size_t maxEmbeds;
+    size_t tags = 0;
+};
+
+// Reads tags from `at` into `tags`, up to the end of the page or, inside an
+// <object> (whose <param>s go to `params`, `depth` objects down), to its end
+// tag; returns the index after where it stopped (the page's end once past
+// maxEmbeds tags).
+size_t readTags(Reading& r, size_t at, std::vector<EmbedTag>& tags, std::vector<Param>* params, int depth)
+{
+    const std::string& html = r.html;
     const size_t n = html.size();
-    size_t at = 0;
-    while ((at = html.find('<', at)) != std::string::npos) {
+    while (!r.page.moreEmbeds && (at = html.find('<', at)) != std::string::npos) {
         if (html.compare(at, 4, "<!--") == 0) {
             const size_t end = html.find("-->", at + 4);
             at = end == std::string::npos ? n : end + 3;
             continue;
         }
+        if (params && html.compare(at, 2, "</") == 0 && at + 8 <= n && sameText(html.substr(at + 2, 6), "object") &&
+            (at + 8 == n || !std::isalnum(static_cast<unsigned char>(html[at + 8]))))
+            return readAttributes(html, at + 8, nullptr);
         size_t nameEnd = at + 1;
         while (nameEnd < n && std::isalnum(static_cast<unsigned char>(html[nameEnd]))) ++nameEnd;
         if (nameEnd == at + 1) {  // "</x>", "<!DOCTYPE>", "<?x?>" or a lone '<'
@@ -149,28 +178,61 @@ Page parsePage(const std::string& html, size_t maxEmbeds)
             continue;
         }
         const std::string name = html.substr(at + 1, nameEnd - at - 1);
-        if (sameText(name, "embed")) {
-            if (page.embeds.size() == maxEmbeds) {
-                page.moreEmbeds = true;
+        if (sameText(name, "embed") || (sameText(name, "object") && depth < MaxObjectDepth)) {
+            if (r.tags == r.maxEmbeds) {
+                r.page.moreEmbeds = true;
                 break;
             }
+            ++r.tags;
             EmbedTag tag;
-            tag.line = lines.lineAt(at);
+            tag.line = r.lines.lineAt(at);
+            tag.object = sameText(name, "object");
             at = readAttributes(html, nameEnd, &tag.attributes);
-            page.embeds.push_back(tag);
+            if (tag.object) {
+                std::vector<Param> own;
+                at = readTags(r, at, tag.fallback, &own, depth + 1);
+                tag.attributes.insert(tag.attributes.end(), own.begin(), own.end());
+            }
+            tags.push_back(tag);
+        } else if (params && sameText(name, "param")) {
+            std::vector<Param> attributes;
+            at = readAttributes(html, nameEnd, &attributes);
+            addParam(attributes, *params);
         } else if (sameText(name, "script") || sameText(name, "style") || sameText(name, "title")) {
             // Raw text up to the closing tag: no tags inside count.
             const size_t open = readAttributes(html, nameEnd, nullptr);
             const size_t close = findText(html, "</" + name, open);
             const size_t end = close == std::string::npos ? n : close;
-            if (sameText(name, "title") && page.title.empty())
-                page.title = collapsedSpaces(decodeReferences(html.substr(open, end - open)));
+            if (sameText(name, "title") && r.page.title.empty())
+                r.page.title = collapsedSpaces(decodeReferences(html.substr(open, end - open)));
             at = end == n ? n : readAttributes(html, end + 2 + name.size(), nullptr);
         } else {
             at = readAttributes(html, nameEnd, nullptr);
         }
     }
+    return n;
+}
+
+}  // namespace
+
+Page parsePage(const std::string& html, size_t maxEmbeds)
+{
+    Page page;
+    Reading reading{html, page, LineCounter{html}, maxEmbeds};
+    readTags(reading, 0, page.embeds, nullptr, 0);
     return page;
+}
+
+const char* tagName(const EmbedTag& tag)
+{
+    return tag.object ? "<object>" : "<embed>";
+}
+
+const std::string* source(const EmbedTag& tag)
+{
+    if (!tag.object) return attribute(tag, "src");
+    const std::string* data = attribute(tag, "data");
+    return data && !data->empty() ? data : attribute(tag, "src");
 }
 
 const std::string* attribute(const EmbedTag& tag, const std::string& name)

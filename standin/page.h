@@ -1,6 +1,6 @@
 // The part of an HTML page a plug-in host reads: its title and its <embed>
-// tags with their attributes, where a tag's document lies, and where each
-// embed goes on the page. Plain text work, no platform calls.
+// and <object> tags with their attributes, where a tag's document lies, and
+// where each embed goes on the page. Plain text work, no platform calls.
 #pragma once
 
 #include "standin/param.h"
@@ -11,24 +11,39 @@
 
 namespace standin {
 
+// An <embed>, or an <object> as a browser takes one: its attributes, then
+// the names and values of its own <param>s, are the instance's parameters;
+// its document is its data attribute's, else its "src" parameter's; the
+// tags it holds are what a browser shows in its place when it cannot show
+// the object itself.
 struct EmbedTag {
     std::vector<Param> attributes;  // as written, in their order, duplicates kept
     int line = 0;                   // where the tag starts, from 1
+    bool object = false;            // an <object>
+    std::vector<EmbedTag> fallback;  // an <object>'s: the <embed> and <object> tags inside it
 };
 
 struct Page {
     std::string title;
-    std::vector<EmbedTag> embeds;
-    bool moreEmbeds = false;  // there are embeds past the first maxEmbeds
+    std::vector<EmbedTag> embeds;  // in the page's order, outermost first
+    bool moreEmbeds = false;       // there are tags past the first maxEmbeds
 };
 
 // Tags inside comments, scripts and styles do not count. Attribute values
 // may be quoted with " or ', or unquoted; character references in them
-// (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) are decoded, others kept.
-// Reading ends at the first embed past `maxEmbeds`, so that a page asks for
-// no more however many it holds, and its time grows with the page's length
+// (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) are decoded, others kept. An
+// <object> without its end tag holds the rest of the page; one nested in
+// more than 32 others is no tag of its own. Reading ends at the first tag
+// past `maxEmbeds` (outer and inner ones alike), so that a page asks for no
+// more however many it holds, and its time grows with the page's length
 // alone.
 Page parsePage(const std::string& html, size_t maxEmbeds = SIZE_MAX);
+
+// The tag's name in messages: "<embed>" or "<object>".
+const char* tagName(const EmbedTag& tag);
+// Where the tag's document is named: an <embed>'s src, an <object>'s data
+// or else its "src" parameter; null if nowhere.
+const std::string* source(const EmbedTag& tag);
 
 // The first attribute of that name, letter case aside; null if none.
 const std::string* attribute(const EmbedTag& tag, const std::string& name);

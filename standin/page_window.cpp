@@ -1,5 +1,7 @@
 #include "standin/page_window.h"
 
+#include "standin/paths.h"
+
 #include <algorithm>
 
 namespace standin {
@@ -56,16 +58,23 @@ void registerClasses()
 HWND createFrame(const std::string& title, int width, int height, FrameHooks* hooks)
 {
     registerClasses();
-    RECT outer{0, 0, width, height};
-    AdjustWindowRect(&outer, FrameStyle, FALSE);
-    HWND frame = CreateWindowA(FrameClass, title.c_str(), FrameStyle, 0, 0, outer.right - outer.left,
-                               outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    const SIZE outer = frameSize(width, height);
+    HWND frame = CreateWindowA(FrameClass, "", FrameStyle, 0, 0, outer.cx, outer.cy, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     if (!frame) return nullptr;
+    SetWindowTextW(frame, widen(title).c_str());
     SetWindowLongPtrA(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hooks));
     ShowWindow(frame, SW_SHOWNORMAL);
     UpdateWindow(frame);
     pumpMessages();
     return frame;
+}
+
+SIZE frameSize(int width, int height)
+{
+    RECT outer{0, 0, width, height};
+    AdjustWindowRect(&outer, FrameStyle, FALSE);
+    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 ClientLimits frameClientLimits()
@@ -104,10 +113,11 @@ void pumpMessages()
     }
 }
 
-int serveMessages()
+int serveMessages(const std::function<bool(MSG&)>& filter)
 {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (filter && filter(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

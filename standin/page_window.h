@@ -23,6 +23,8 @@ struct FrameHooks {
 // (serveMessages) when it is destroyed.
 HWND createFrame(const std::string& title, int width, int height, FrameHooks* hooks = nullptr);
 void destroyFrame(HWND frame);  // with every child, then the messages that follow
+// The size of such a frame, all of it, around a client area of width × height.
+SIZE frameSize(int width, int height);
 
 // The client areas a frame can have on this display: the system holds a
 // window between its least and its greatest tracking size.
@@ -36,7 +38,8 @@ HWND createPluginWindow(HWND frame, int x, int y, int width, int height);
 
 // Dispatches the messages waiting for this thread (paints among them).
 void pumpMessages();
-// Dispatches messages until the loop ends; its exit code.
-int serveMessages();
+// Dispatches messages until the loop ends; its exit code. A message the
+// filter takes (it returns true) is not dispatched.
+int serveMessages(const std::function<bool(MSG&)>& filter = {});
 
 }  // namespace standin

@@ -1,53 +1,68 @@
 // przhost: a viewer host that behaves as a browser towards the plug-in. It
 // shows the <embed> tags of an HTML page one below another, or a lone
 // document as a full-page instance, through the plug-in DLL.
+#include "convert/convert.h"
 #include "engine/engine.h"
 #include "engine/identity.h"
+#include "reader/scroll_keys.h"
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
-#include "standin/document_contents.h"
 #include "standin/drawn_words.h"
 #include "standin/local_file.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
+#include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 #include "standin/registration.h"
 #include "tests/support/counting_allocator.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A printf format: the largest --size; the plug-in's document limit twice;
+// A printf format: the largest --window; the plug-in's document limit twice;
 // the limits of a page: its bytes in MiB, its embeds, an instance's
 // parameters; the exit status of a page shown in part.
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
-    "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
+    "       przhost --bench [--paints N] [--plugin DLL] [--window WxH] [DOCUMENT.prz]\n"
     "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
     "       przhost --version | --help\n"
     "\n"
-    "Shows a page's <embed> tags of the plug-in's type one below another, each\n"
-    "at its width and height with all its attributes as parameters, or a lone\n"
-    "document as a full-page instance, through the plug-in DLL. The plug-in\n"
-    "registers itself as browsers read it: the MIMEType and FileExtents of its\n"
-    "version resource. A page with an <embed> whose type, or src extension, the\n"
-    "DLL does not claim is refused. Close the window to end.\n"
+    "Shows a page's <embed> and <object> tags of the plug-in's type one below\n"
+    "another, each at its width and height with all its attributes (and an\n"
+    "<object>'s <param>s after them) as parameters, or a lone document as a\n"
+    "full-page instance, through the plug-in DLL. The plug-in registers itself\n"
+    "as browsers read it: the MIMEType and FileExtents of its version resource.\n"
+    "A tag whose type, or its document's extension, the DLL does not claim is\n"
+    "left out with a warning (an <object>'s own tags show in its place, as in\n"
+    "browsers); a page with none it claims is refused. In the window, as in a\n"
+    "browser, a click gives an embed the focus; the arrow keys, Page Up and\n"
+    "Down, Home, End and Space scroll the embed with the focus (or under the\n"
+    "pointer), the wheel the one under the pointer (or with the focus). Close\n"
+    "the window to end.\n"
     "\n"
     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
-    "  --size WxH          the window's client size for a lone document, and what\n"
+    "  --window WxH        the window's client size for a lone document, and what\n"
     "                      a page's percentages refer to (default 800x600; each\n"
-    "                      1 to %d). A lone document's window, or with\n"
-    "                      --screenshot a page's, of a size the display cannot\n"
-    "                      give is refused, with the sizes it can\n"
+    "                      1 to %d; --size is its older name). A lone\n"
+    "                      document's window, or with --screenshot a page's, of\n"
+    "                      a size the display cannot give is refused, with the\n"
+    "                      sizes it can\n"
+    "  --frame-size        print the size of the window, frame and all, that the\n"
+    "                      page or document would open (WxH) and end, having\n"
+    "                      shown nothing: what a display must hold for it\n"
     "  --param NAME=VALUE  give every instance the parameter NAME=VALUE after its\n"
     "                      tag's attributes (a lone document's full-page instance\n"
     "                      too, which has none of its own); a later pcfont or\n"
@@ -67,20 +82,20 @@ const char Usage[] =
     "  --log FILE          write every call made into the plug-in to FILE, one\n"
     "                      line each (\"-\": standard output)\n"
     "  --bench             time paints of the document (default: the 31999-byte\n"
-    "                      document of the benchmarks) in a window of --size,\n"
+    "                      document of the benchmarks) in a window of --window,\n"
     "                      count the plug-in's GDI calls in a paint, print both\n"
     "                      and end\n"
     "  --paints N          the paints --bench times (default 200)\n"
     "  --version           the product and its version\n"
     "  --help              this text\n"
     "\n"
-    "Embeds without a width or height get 400 x 300. Warned about on standard\n"
+    "Embeds and objects without a width or height get 400 x 300. Warned about on standard\n"
     "error, and shown all the same: a document over %d bytes (the plug-in\n"
     "shows its first %d), one that looks like UTF-8 text or binary data\n"
     "(prz-convert makes documents of UTF-8 text), a face the plug-in asks\n"
     "for that the system lacks. Only files on disk are read, never a device, a\n"
     "pipe or a folder; of a document no more than the plug-in reads. A page may\n"
-    "be up to %d MiB, and of its embeds the first %d are shown, each with up to\n"
+    "be up to %d MiB, and of its tags the first %d are shown, each with up to\n"
     "%d attributes (--param's included).\n"
     "\n"
     "Exit status:\n"
@@ -90,12 +105,12 @@ const char Usage[] =
     "     window size the display cannot give; or a failure: the plug-in\n"
     "     cannot start, the --screenshot or --words file cannot be written\n"
     "  2  wrong usage\n"
-    "  %d  shown in part: an embed not shown, because its document is missing,\n"
-    "     no file or unreadable, its src names no local file, NPP_New refused\n"
-    "     it, or it is past the embeds a page may have\n";
+    "  %d  shown in part: an embed not shown, because the DLL does not claim its\n"
+    "     type, its document is missing, no file or unreadable, its src names no\n"
+    "     local file, NPP_New refused it, or it is past the tags a page may have\n";
 
 constexpr int Margin = 8;  // around the page and between embeds
-constexpr int MaxSize = 8192;  // of --size, each way
+constexpr int MaxSize = 8192;  // of --window, each way
 // What a page may ask for: more bytes than a page is refused; embeds past
 // MaxEmbeds are not shown (a thousand instances take some 5000 windows and
 // 2000 fonts, well within what Windows and Wine give a process); an instance
@@ -109,6 +124,10 @@ constexpr size_t MaxParams = 1000;
 constexpr int ShownInPart = 4;
 constexpr int DefaultWidth = 400;
 constexpr int DefaultHeight = 300;
+
+// The scroll bar's codes by value, as the call log names them.
+const char* const ScrollCodes[] = {"SB_LINEUP",     "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                                   "SB_THUMBTRACK", "SB_TOP",      "SB_BOTTOM", "SB_ENDSCROLL"};
 
 struct Scroll {
     int embed;  // from 1; 0 for every instance
@@ -128,6 +147,7 @@ struct Options {
     std::vector<std::string> metricsFaces;
     int metricsFirst = 0, metricsLast = -1;
     bool bench = false;
+    bool frameSize = false;
     int paints = 200;
 };
 
@@ -194,9 +214,11 @@ int parseOptions(int argc, char** argv, Options& options)
             return -1;
         } else if (arg == "--plugin" && hasValue) {
             options.plugin = argv[++i];
-        } else if (arg == "--size" && hasValue) {
+        } else if ((arg == "--window" || arg == "--size") && hasValue) {
             if (!parseSize(argv[++i], options.width, options.height))
-                return usageError("--size wants WxH, each from 1 to " + std::to_string(MaxSize) + ", as 800x600");
+                return usageError("--window wants WxH, each from 1 to " + std::to_string(MaxSize) + ", as 800x600");
+        } else if (arg == "--frame-size") {
+            options.frameSize = true;
         } else if (arg == "--param" && hasValue) {
             const std::string param = argv[++i];
             const size_t equals = param.find('=');
@@ -244,9 +266,9 @@ int parseOptions(int argc, char** argv, Options& options)
 
 std::string fullPath(const std::string& path)
 {
-    char full[MAX_PATH * 4];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(standin::widen(path).c_str(), DWORD(std::size(full)), full, nullptr);
+    return length > 0 && length < std::size(full) ? standin::utf8(std::wstring(full, length)) : path;
 }
 
 std::string folderOf(const std::string& path)
@@ -257,9 +279,9 @@ std::string folderOf(const std::string& path)
 
 std::string besideThisProgram(const char* name)
 {
-    char self[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    return folderOf(std::string(self, length < sizeof self ? length : 0)) + "\\" + name;
+    wchar_t self[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+    return folderOf(standin::utf8(std::wstring(self, length < std::size(self) ? length : 0))) + "\\" + name;
 }
 
 // Warns, naming the document as `what`, when the plug-in will not show it as
@@ -271,16 +293,16 @@ standin::LocalFile checkDocument(const std::string& path, const std::string& wha
     if (file.size > uint64_t(prz::MaxDocumentBytes))
         warn(what + " is " + std::to_string(file.size) + " bytes long: the plug-in shows its first " +
              std::to_string(prz::MaxDocumentBytes) + " only");
-    switch (standin::contentsOf(file.head)) {
-    case standin::Contents::Utf8Text:
+    switch (prz::convert::contentsOf(reinterpret_cast<const unsigned char*>(file.head.data()), file.head.size()).kind) {
+    case prz::convert::ContentKind::Utf8Text:
         warn(what + " looks like UTF-8 text, not a document in the plug-in's encoding: convert it with " +
              "prz-convert");
         break;
-    case standin::Contents::Binary:
+    case prz::convert::ContentKind::Binary:
         warn(what + " looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), " +
              "not a text document: write the text as UTF-8 and convert it with prz-convert");
         break;
-    case standin::Contents::Document: break;
+    case prz::convert::ContentKind::Document: break;
     }
     return file;
 }
@@ -306,55 +328,76 @@ std::string tooManyParams(const Embed& embed)
            " attributes with the --param's; an instance gets at most " + std::to_string(MaxParams);
 }
 
-// The embeds of a page, with their types and places; a refusal in `error`.
+// The MIME type the tag's document is handed to the plug-in as: its type
+// attribute, else what its source's extension is registered for; empty, with
+// why in `why`, when the plug-in claims neither.
+std::string claimedType(const standin::EmbedTag& tag, const standin::Registration& plugin,
+                        const std::string& pluginName, std::string& why)
+{
+    const std::string* type = standin::attribute(tag, "type");
+    const std::string* src = standin::source(tag);
+    const std::string claims = " (it claims " + standin::describe(plugin) + ")";
+    if (type && !type->empty()) {
+        if (standin::claimsType(plugin, *type)) return *type;
+        why = "has type \"" + *type + "\", which " + pluginName + " does not claim" + claims;
+    } else if (src && !src->empty()) {
+        const std::string extension = standin::sourceExtension(*src);
+        const std::string claimed = standin::typeForExtension(plugin, extension);
+        if (!claimed.empty()) return claimed;
+        why = "names \"" + *src + "\", whose extension " +
+              (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName + " does not claim" +
+              claims;
+    } else {
+        why = "has neither a type nor a src";
+    }
+    return "";
+}
+
+// The embeds of a page, one below another, as a browser shows its tags: an
+// <embed> or <object> the plug-in claims is an instance; one it does not is
+// warned about and left out (`skipped` counts them), except an <object> that
+// holds tags, which a browser shows instead. A page with none to show, or a
+// tag with too many attributes, is refused, in `error`.
 std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const standin::Page& page,
                                                const standin::Registration& plugin, const std::string& pluginName,
-                                               const Options& options, std::string& error)
+                                               const Options& options, int& skipped, std::string& error)
 {
     std::vector<std::unique_ptr<Embed>> embeds;
-    if (page.embeds.empty()) {
-        error = pagePath + " has no <embed> tag";
-        return embeds;
-    }
     int y = Margin;
-    for (size_t i = 0; i < page.embeds.size(); ++i) {
-        const standin::EmbedTag& tag = page.embeds[i];
-        const std::string where = pagePath + ":" + std::to_string(tag.line) + ": <embed> " + std::to_string(i + 1);
-        const std::string* type = standin::attribute(tag, "type");
-        const std::string* src = standin::attribute(tag, "src");
-        auto embed = std::make_unique<Embed>();
-        if (type && !type->empty()) {
-            if (!standin::claimsType(plugin, *type)) {
-                error = where + " has type \"" + *type + "\", which " + pluginName + " does not claim (it claims " +
-                        standin::describe(plugin) + ")";
-                return {};
-            }
-            embed->type = *type;
-        } else if (src && !src->empty()) {
-            const std::string extension = standin::sourceExtension(*src);
-            embed->type = standin::typeForExtension(plugin, extension);
+    const std::function<void(const std::vector<standin::EmbedTag>&)> take = [&](const auto& tags) {
+        for (const standin::EmbedTag& tag : tags) {
+            if (!error.empty()) return;
+            const std::string where = pagePath + ":" + std::to_string(tag.line) + ": " + standin::tagName(tag);
+            std::string why;
+            auto embed = std::make_unique<Embed>();
+            embed->type = claimedType(tag, plugin, pluginName, why);
             if (embed->type.empty()) {
-                error = where + " has src \"" + *src + "\", whose extension " +
-                        (extension.empty() ? std::string("(none)") : "." + extension) + " " + pluginName +
-                        " does not claim (it claims " + standin::describe(plugin) + ")";
-                return {};
+                if (tag.object && !tag.fallback.empty()) {
+                    take(tag.fallback);
+                } else {
+                    warn(where + " " + why + "; not shown");
+                    ++skipped;
+                }
+                continue;
             }
-        } else {
-            error = where + " has neither a type nor a src";
-            return {};
+            embed->where = where;
+            const std::string* src = standin::source(tag);
+            if (src && !src->empty()) embed->file = standin::localPath(folderOf(pagePath), *src, embed->noFile);
+            embed->params = tag.attributes;
+            embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
+            error = tooManyParams(*embed);
+            const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
+            const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
+            embed->box = RECT{Margin, y, Margin + width, y + height};
+            y += height + Margin;
+            embeds.push_back(std::move(embed));
         }
-        embed->where = where;
-        if (src && !src->empty()) embed->file = standin::localPath(folderOf(pagePath), *src, embed->noFile);
-        embed->params = tag.attributes;
-        embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
-        error = tooManyParams(*embed);
-        if (!error.empty()) return {};
-        const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
-        const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
-        embed->box = RECT{Margin, y, Margin + width, y + height};
-        y += height + Margin;
-        embeds.push_back(std::move(embed));
-    }
+    };
+    take(page.embeds);
+    if (!error.empty()) return {};
+    if (embeds.empty())
+        error = pagePath + (page.embeds.empty() ? std::string(" has no <embed> or <object> tag")
+                                                : " has no <embed> or <object> that " + pluginName + " shows");
     return embeds;
 }
 
@@ -364,7 +407,8 @@ struct Host {
     std::vector<std::unique_ptr<Embed>> embeds;
     uint16_t mode = NP_EMBED;
     HWND frame = nullptr;
-    bool open = false;  // instances not yet destroyed
+    bool open = false;   // instances not yet destroyed
+    int wheelDelta = 0;  // turns of the wheel short of a notch
 
     // Each embed in turn, its document looked at as its instance is made;
     // true when every one was shown, else each that was not is warned about.
@@ -418,27 +462,84 @@ struct Host {
         }
     }
 
+    // The scroll bar's messages to an embed, `times` times, then the end of
+    // the scroll, as the bar sends them for its arrows. The bar holds a
+    // whole percentage of the document's height, so on a long document a
+    // step may leave it where it was; only at its end is the document at its
+    // end. Stops there when `toTheEnd`.
+    int sendScroll(Embed& e, int code, int times, bool toTheEnd)
+    {
+        HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
+        int sent = 0;
+        while (sent < times) {
+            SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(bar));
+            SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+            ++sent;
+            SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+            if (toTheEnd && GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
+        }
+        if (sent > 0) standin::logCall("WM_VSCROLL instance=%d %s times=%d", e.instance.number, ScrollCodes[code], sent);
+        return sent;
+    }
+
     // As the user would: the scroll bar's down arrow, clicked `lines` times
-    // or until the bar stands at its end. The bar holds a whole percentage of
-    // the document's height, so on a long document a click may leave it
-    // where it was; only at its end is the document at its end.
+    // or until the bar stands at its end.
     void scroll(const Scroll& s)
     {
         for (size_t i = 0; i < embeds.size(); ++i) {
             Embed& e = *embeds[i];
             if ((s.embed != 0 && s.embed != int(i + 1)) || !e.window) continue;
-            HWND bar = FindWindowExA(e.window, nullptr, "ScrollBar", nullptr);
-            int clicks = 0;
-            while (clicks < s.lines) {
-                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
-                SendMessageA(e.window, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
-                ++clicks;
-                SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
-                if (GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
-            }
-            if (clicks > 0) standin::logCall("WM_VSCROLL instance=%d SB_LINEDOWN times=%d", e.instance.number, clicks);
+            sendScroll(e, SB_LINEDOWN, s.lines, true);
             standin::pumpMessages();
         }
+    }
+
+    // The embed whose window is `window` or holds it; null if none.
+    Embed* embedOf(HWND window)
+    {
+        for (; window; window = GetParent(window))
+            for (auto& e : embeds)
+                if (e->window && e->window == window) return e.get();
+        return nullptr;
+    }
+
+    // The keys and the wheel as a browser's page scrolls the plug-in under
+    // them: a click gives an embed the focus; a scrolling key goes to the
+    // embed with the focus, else to the one under the pointer; the wheel to
+    // the embed under the pointer, else to the one with the focus. Each
+    // becomes the scroll bar's messages. True for a message taken here.
+    bool routeInput(MSG& msg)
+    {
+        if (msg.message == WM_LBUTTONDOWN) {
+            if (Embed* e = embedOf(msg.hwnd); e && GetFocus() != e->window && !IsChild(e->window, GetFocus()))
+                SetFocus(e->window);
+            return false;
+        }
+        if (msg.message == WM_KEYDOWN) {
+            const int code = reader::scrollCodeOfKey(UINT(msg.wParam), GetKeyState(VK_SHIFT) < 0);
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            Embed* e = code < 0 ? nullptr : embedOf(msg.hwnd);
+            if (code >= 0 && !e) e = embedOf(WindowFromPoint(pointer));
+            return e && sendScroll(*e, code, 1, false) > 0;
+        }
+        if (msg.message == WM_MOUSEWHEEL) {
+            const POINT pointer{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            Embed* e = embedOf(WindowFromPoint(pointer));
+            if (!e) e = embedOf(GetFocus());
+            if (!e) return false;
+            wheelDelta += GET_WHEEL_DELTA_WPARAM(msg.wParam);
+            const int lines = reader::wheelNotchLines();
+            for (; std::abs(wheelDelta) >= WHEEL_DELTA; wheelDelta -= wheelDelta > 0 ? WHEEL_DELTA : -WHEEL_DELTA) {
+                const bool down = wheelDelta < 0;
+                if (lines == 0)
+                    sendScroll(*e, down ? SB_PAGEDOWN : SB_PAGEUP, 1, false);
+                else
+                    sendScroll(*e, down ? SB_LINEDOWN : SB_LINEUP, lines, false);
+            }
+            return true;
+        }
+        return false;
     }
 
     // A browser's order: every instance destroyed while its window still
@@ -458,10 +559,16 @@ struct Host {
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
+    // Paths and messages are UTF-8, whatever letters a file's name has; a
+    // console shows them as such.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments = standin::utf8Arguments();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
     Options options;
-    if (const int status = parseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+    if (const int status = parseOptions(int(argv.size()), argv.data(), options)) return status < 0 ? 0 : status;
 
     if (!options.metricsFaces.empty())
         return standin::drawn::metricsMain(options.metricsFaces, options.metricsFirst, options.metricsLast);
@@ -476,7 +583,7 @@ int main(int argc, char** argv)
         return refuse(failed);
 
     if (!options.log.empty()) {
-        standin::callLog = options.log == "-" ? stdout : std::fopen(options.log.c_str(), "w");
+        standin::callLog = options.log == "-" ? stdout : _wfopen(standin::widen(options.log).c_str(), L"w");
         if (!standin::callLog) return refuse("cannot write " + options.log);
     }
 
@@ -494,11 +601,13 @@ int main(int argc, char** argv)
                           std::to_string(MaxPageMiB) + " MiB");
         const standin::Page page = standin::parsePage(html.head, MaxEmbeds);
         std::string error;
-        host.embeds = pageEmbeds(document, page, registration, pluginName, options, error);
+        int skipped = 0;
+        host.embeds = pageEmbeds(document, page, registration, pluginName, options, skipped, error);
         if (host.embeds.empty()) return refuse(error);
+        allEmbeds = skipped == 0;
         if (page.moreEmbeds) {
-            warn(document + " has more than " + std::to_string(MaxEmbeds) + " embeds; przhost shows the first " +
-                 std::to_string(MaxEmbeds) + " only");
+            warn(document + " has more than " + std::to_string(MaxEmbeds) + " <embed> and <object> tags; przhost " +
+                 "reads the first " + std::to_string(MaxEmbeds) + " only");
             allEmbeds = false;
         }
         if (!page.title.empty()) title = page.title;
@@ -525,6 +634,11 @@ int main(int argc, char** argv)
         host.embeds.push_back(std::move(embed));
         host.mode = NP_FULL;
     }
+    if (options.frameSize) {
+        const SIZE outer = standin::frameSize(width, height);
+        std::printf("%ldx%ld\n", long(outer.cx), long(outer.cy));
+        return allEmbeds ? 0 : ShownInPart;
+    }
 
     standin::FrameHooks hooks;
     hooks.closing = [&host] { host.close(); };
@@ -540,7 +654,7 @@ int main(int argc, char** argv)
         const auto size = [](long w, long h) { return std::to_string(w) + "x" + std::to_string(h); };
         standin::destroyFrame(host.frame);
         return refuse("a window of " + size(width, height) +
-                      (host.mode == NP_FULL ? " (--size)" : " (the page with its embeds)") +
+                      (host.mode == NP_FULL ? " (--window)" : " (the page with its embeds)") +
                       " does not fit this display, which gives " + size(client.right, client.bottom) +
                       "; it takes " + size(limits.smallest.cx, limits.smallest.cy) + " to " +
                       size(limits.largest.cx, limits.largest.cy));
@@ -579,7 +693,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         PostMessageA(host.frame, WM_CLOSE, 0, 0);
     }
-    standin::serveMessages();
+    standin::serveMessages([&host](MSG& msg) { return host.routeInput(msg); });
     host.close();  // if the loop ended some other way
     standin::stopPlugin(host.plugin);
     if (standin::callLog && standin::callLog != stdout) std::fclose(standin::callLog);

@@ -1,5 +1,6 @@
 // readRegistration: the version resource read with Windows' own calls, as
 // browsers read it, without loading the DLL.
+#include "standin/paths.h"
 #include "standin/registration.h"
 
 #include <windows.h>
@@ -23,10 +24,10 @@ std::string entry(const std::vector<BYTE>& data, const std::string& block, const
 std::string readRegistration(const std::string& dllPath, Registration& registration)
 {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(dllPath.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(widen(dllPath).c_str(), &ignored);
     if (size == 0) return dllPath + " has no version resource";
     std::vector<BYTE> data(size);
-    if (!GetFileVersionInfoA(dllPath.c_str(), 0, size, data.data()))
+    if (!GetFileVersionInfoW(widen(dllPath).c_str(), 0, size, data.data()))
         return "cannot read the version resource of " + dllPath;
 
     // The string table of the first translation; U.S. English, code page 1252 if none is listed.

@@ -7,7 +7,8 @@ set -euo pipefail
 native=(cmake make g++ googletest libgtest-dev libgmock-dev clang-format)
 cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
-wine=(wine wine32:i386 wine64 xvfb xauth)
+# xwininfo (x11-utils) finds a window on the display for the przview test.
+wine=(wine wine32:i386 wine64 xvfb xauth x11-utils)
 fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)

@@ -43,12 +43,6 @@ void readParameters(ViewInstance* instance, int16_t argc, char* argn[], char* ar
     }
 }
 
-HFONT createFont(int height, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-}
-
 // The browser keeps what we hand back; without a block of its own it gets ours.
 NPSavedData* newSavedData()
 {
@@ -87,8 +81,8 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
     view->fontChoice = prz::DefaultFontChoice;
     view->fontSize = prz::DefaultFontSize;
     prz::readParameters(view, argc, argn, argv);
-    view->persianFont = prz::createFont(-view->fontSize, prz::persianFaceName(view->fontChoice));
-    view->latinFont = prz::createFont(prz::LatinSizeLess - view->fontSize, PRZ_LATIN_FACE);
+    view->persianFont = prz::createPageFont(-view->fontSize, prz::persianFaceName(view->fontChoice));
+    view->latinFont = prz::createPageFont(prz::LatinSizeLess - view->fontSize, PRZ_LATIN_FACE);
     return NPERR_NO_ERROR;
 }
 

@@ -1,9 +1,10 @@
-// paintPage: measures the instance's two fonts on the device, has the page
-// laid out (or reuses the layout kept from an earlier paint with the same
-// text and measures) and draws the words whose line lies in the visible band.
+// paintPage: the instance's page through the GDI painter (view/page_painter.h):
+// its text, window, fonts and scroll offset, and the layout it keeps between
+// paints in the host's memory.
 #pragma once
 
 #include "platform/win32.h"
+#include "view/page_painter.h"
 #include "view/view_instance.h"
 
 namespace prz {

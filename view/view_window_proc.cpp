@@ -5,28 +5,11 @@
 
 #include "view/commands.h"
 #include "view/painter.h"
+#include "view/scroll_steps.h"
 #include "view/window_attachment.h"
 
 namespace prz {
 namespace {
-
-// The new offset for a scroll code, before clamping; codes 8 and up
-// (SB_ENDSCROLL among them) leave it as it is.
-int64_t scrolledOffset(const ViewInstance* instance, int code, int thumb)
-{
-    const int64_t offset = instance->scrollOffset, step = instance->lineStep, height = instance->documentHeight;
-    switch (code) {
-    case SB_LINEUP: return offset - step;
-    case SB_LINEDOWN: return offset + step;
-    case SB_PAGEUP: return offset - PageLines * step;
-    case SB_PAGEDOWN: return offset + PageLines * step;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return int64_t(thumb / double(ScrollRange) * double(height));
-    case SB_TOP: return 0;
-    case SB_BOTTOM: return height;
-    default: return offset;
-    }
-}
 
 // Moves scrollOffset and the bar (a whole percentage of documentHeight) and
 // has the text area, right of the bar and below the buttons, repainted.
@@ -34,14 +17,10 @@ void scroll(ViewInstance* instance, HWND window, int code, int thumb)
 {
     const RECT textArea = {ScrollStripWidth, ButtonRowHeight, LONG(instance->window->width),
                            LONG(instance->window->height)};
-    int64_t offset = scrolledOffset(instance, code, thumb);
-    if (offset < 0) offset = 0;
-    if (offset > instance->documentHeight) offset = instance->documentHeight;
-    instance->scrollOffset = int32_t(offset);
-    const int position = instance->documentHeight == 0
-                             ? 0
-                             : int(double(offset) * double(ScrollRange) / double(instance->documentHeight));
-    SetScrollPos(instance->scrollBar, SB_CTL, position, TRUE);
+    const ScrollPlace place =
+        scrollPlace(instance->scrollOffset, instance->lineStep, instance->documentHeight, code, thumb);
+    instance->scrollOffset = place.offset;
+    SetScrollPos(instance->scrollBar, SB_CTL, place.position, TRUE);
     InvalidateRect(window, &textArea, TRUE);
 }
 

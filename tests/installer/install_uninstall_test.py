@@ -12,11 +12,24 @@ behind: the prefix holds the files it held before the first install, and
 no file waits to be deleted at the next reboot. The offline reader and its
 Start-menu entry are among what it installs and removes.
 
+PRZ Reader comes with it: beside the plug-in, where the plug-in's first
+button starts the standalone viewer (C:\PROGRA~1\VORAND~1, made in a prefix
+that has no such short names, as a fresh one has not), as the program that
+opens .prz files, and in the Start menu. After the first install, on a
+display of the test's own, a document opened through the association and one
+handed over by the plug-in's first button each show in the installed reader,
+and the copy of their text is the converter's. Once all is uninstalled,
+another product's viewer and association are planted: an install leaves them
+as they are (the reader is offered under Open with), and so does the
+uninstall.
+
 In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 64-bit one the 64-bit DLL too, each registered in the registry view of the
 browsers of its width and copied into their folders.
 
     install_uninstall_test.py --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
+                              --przreader32 EXE --przreader64 EXE --helper32 EXE --helper64 EXE
+                              --converter PRZ-CONVERT --document DOCUMENT.prz
                               --fonts DIR --template DIR --prefix DIR --make-prefix SCRIPT
 """
 
@@ -55,6 +68,21 @@ PLUGIN_KEY = "HKLM\\Software\\MozillaPlugins\\@prz-plugin/" + ID["PRODUCT_NAME"]
 MIME_KEY = PLUGIN_KEY + "\\MimeTypes\\" + ID["MIME_TYPE"]
 FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 UNINST_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + ID["PRODUCT_NAME"]
+READER_PROGRAM = ID["READER_FILENAME"]
+# Where the plug-in's first button writes the document and starts the viewer.
+VIEWER_DIR = r"C:\PROGRA~1\VORAND~1"
+VIEWER = VIEWER_DIR + r"\VORANDEL.EXE"
+HANDED = VIEWER_DIR + r"\temp.prz"
+START_MENU_ENTRY = rf"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\{ID['READER_NAME']}.lnk"
+PROGID = ID["PRODUCT_NAME"].replace(" ", "") + ".Document"
+CLASSES = r"HKLM\Software\Classes"
+EXTENSION_KEY = CLASSES + "\\." + ID["EXTENSION"]
+PROGID_KEY = CLASSES + "\\" + PROGID
+MIME_DATABASE_KEY = CLASSES + "\\MIME\\Database\\Content Type\\" + ID["MIME_TYPE"]
+READER_SETTINGS_KEY = "HKCU\\Software\\" + ID["PRODUCT_NAME"] + "\\" + ID["READER_NAME"]
+# Another product's, where the reader would go: left as they are.
+OTHER_VIEWER = b"another product's viewer"
+OTHER_PROGID = "Other.Document"
 
 
 def plugin_values(width, instdir):
@@ -76,6 +104,14 @@ def installed_keys(widths, instdir):
         keys[width, PLUGIN_KEY] = plugin_values(width, instdir)
         keys[width, MIME_KEY] = {"Description": ID["OPEN_DIALOG_LINE"], "Suffixes": ID["EXTENSION"]}
     keys[max(widths), FONTS_KEY] = {f"{face} (TrueType)": f"{face}.ttf" for face in FACES}
+    # The association, in the system's own view (both views share it).
+    reader = f"{instdir}\\{READER_PROGRAM}"
+    keys[max(widths), EXTENSION_KEY] = {"(Default)": PROGID, "Content Type": ID["MIME_TYPE"]}
+    keys[max(widths), EXTENSION_KEY + r"\OpenWithProgids"] = {PROGID: ""}
+    keys[max(widths), PROGID_KEY + r"\DefaultIcon"] = {"(Default)": reader + ",0"}
+    keys[max(widths), PROGID_KEY + r"\shell\open"] = {"(Default)": "Open with " + ID["READER_NAME"]}
+    keys[max(widths), PROGID_KEY + r"\shell\open\command"] = {"(Default)": f'"{reader}" "%1"'}
+    keys[max(widths), MIME_DATABASE_KEY] = {"Extension": "." + ID["EXTENSION"]}
     keys[32, UNINST_KEY] = {
         "DisplayName": ID["PRODUCT_NAME"],
         "DisplayVersion": ID["VERSION_STRING"],
@@ -124,6 +160,9 @@ class Setup:
     def __init__(self, args):
         self.widths = [32, 64] if args.arch == "win64" else [32]
         self.dlls = {32: args.dll32, 64: args.dll64}
+        self.width = max(self.widths)  # the system's: its reader is installed
+        self.przreader = {32: args.przreader32, 64: args.przreader64}[self.width]
+        self.helper = {32: args.helper32, 64: args.helper64}[self.width]
         self.fonts = args.fonts
         self.reader = args.reader
         self.browsers = [b for b in BROWSERS if b[0] in self.widths]
@@ -174,9 +213,9 @@ class WineRun:
             return None
         found = {}
         for line in done.stdout.splitlines():
-            match = re.fullmatch(r" {4}(.*?) {4}(REG_\w+) {4}(.*)", line.rstrip("\r"))
+            match = re.fullmatch(r" {4}(.*?) {4}(REG_\w+)(?: {4}(.*))?", line.rstrip("\r").rstrip(" "))
             if match:
-                found[match[1]] = match[3]
+                found[match[1]] = match[3] or ""
         return found
 
 
@@ -213,6 +252,11 @@ def installed_files(setup, instdir):
         for folder in [instdir, *setup.folders(width)]:
             files[folder + "\\" + DLLS[width]] = (dll, dll.read_bytes())
     files[instdir + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
+    # PRZ Reader beside the plug-in and where its first button starts the
+    # viewer, with the file it writes the document to.
+    for path in (instdir + "\\" + READER_PROGRAM, VIEWER):
+        files[path] = (setup.przreader, setup.przreader.read_bytes())
+    files[HANDED] = ("an empty file", b"")
     files[instdir + r"\prz-reader.html"] = (setup.reader, setup.reader.read_bytes())
     for face in FACES:
         font, license = setup.fonts / f"{face}.ttf", setup.fonts / f"{face}-LICENSE.txt"
@@ -232,6 +276,13 @@ def absent_files(setup, instdir):
     return files
 
 
+def links_to(wine, link, target):
+    """Whether the shell link names the target (which it holds in the ANSI
+    code page, UTF-16 or both)."""
+    data = wine.host_path(link).read_bytes().lower() if wine.host_path(link).is_file() else b""
+    return any(target.lower().encode(code) in data for code in ("cp1252", "utf-16-le"))
+
+
 def check_installed(wine, setup, instdir, failures, when):
     for path, (source, expected) in installed_files(setup, instdir).items():
         file = wine.host_path(path)
@@ -241,11 +292,9 @@ def check_installed(wine, setup, instdir, failures, when):
             failures.append(f"{when}: {path} is not {source} as packaged")
     failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
                  if wine.host_path(path).exists()]
-    link = wine.host_path(READER_LINK)
-    target = instdir + r"\prz-reader.html"  # a shell link holds it in the ANSI code page, UTF-16 or both
-    data = link.read_bytes().lower() if link.is_file() else b""
-    if not any(target.lower().encode(code) in data for code in ("cp1252", "utf-16-le")):
-        failures.append(f"{when}: no Start-menu entry {READER_LINK} for {instdir}\\prz-reader.html")
+    for link, target in ((READER_LINK, instdir + r"\prz-reader.html"), (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM)):
+        if not links_to(wine, link, target):
+            failures.append(f"{when}: no Start-menu entry {link} for {target}")
     if not wine.host_path(instdir + r"\uninstall.exe").is_file():
         failures.append(rf"{when}: {instdir}\uninstall.exe missing")
     for *_, data, folder in setup.browsers:
@@ -289,15 +338,17 @@ def check_stray_refused(wine, setup, failures):
 
 
 def check_uninstalled(wine, setup, failures):
-    for path in [*installed_files(setup, OTHER_DIR), READER_LINK]:
+    for path in [*installed_files(setup, OTHER_DIR), READER_LINK, START_MENU_ENTRY]:
         if wine.host_path(path).exists():
             failures.append(f"uninstalled: {path} left")
     if wine.host_path(OTHER_DIR).exists():
         failures.append(f"uninstalled: {OTHER_DIR} left")
     for view in setup.widths:
-        for key in (PLUGIN_KEY, UNINST_KEY):
+        for key in (PLUGIN_KEY, UNINST_KEY, EXTENSION_KEY, PROGID_KEY, MIME_DATABASE_KEY):
             if wine.values(view, key) is not None:
                 failures.append(f"uninstalled: key {key} left in the {view}-bit view")
+    if wine.values(setup.width, READER_SETTINGS_KEY) is not None:
+        failures.append(f"uninstalled: the reader's settings {READER_SETTINGS_KEY} left")
     fonts = wine.values(max(setup.widths), FONTS_KEY) or {}
     failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths, OTHER_DIR)[
         max(setup.widths), FONTS_KEY] if name in fonts]
@@ -318,6 +369,80 @@ def check_uninstalled(wine, setup, failures):
     for width, key, value, data, _ in setup.browsers:
         if (wine.values(width, "HKLM\\" + key) or {}).get(value) != data:
             failures.append(f"uninstalled: changed the browser's key {key} in the {width}-bit view")
+
+
+class Display:
+    """An Xvfb display of the test's own, for the reader's windows."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
+                                        "1280x1024x24"], pass_fds=[write], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write)
+        with os.fdopen(read) as number:
+            self.name = ":" + number.readline().strip()
+        if self.name == ":":
+            sys.exit("Xvfb did not start")
+        return self
+
+    def __exit__(self, *_):
+        self.server.terminate()
+        self.server.wait(timeout=60)
+
+
+def windows_path(path):
+    """A Unix path as Wine's drive Z: names it."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def open_documents(wine, setup, args, instdir, failures):
+    """On a display of the test's own, the document opened as a double-click
+    does and handed over by the plug-in's first button: each shows in the
+    installed reader (installed_reader.exe checks), whose copy of its text
+    is what the converter makes of it."""
+    with tempfile.TemporaryDirectory() as work:
+        document, text = Path(work) / args.document.name, Path(work) / "text.txt"
+        shutil.copy(args.document, document)
+        subprocess.run([str(args.converter), "--to-utf8", "--replace", str(document), str(text)], check=True,
+                       stderr=subprocess.DEVNULL)
+        wine.wait()  # the runs below start a Wine session of their own, on the display
+        runs = {
+            "opened through the association": ["open", windows_path(document), instdir + "\\" + READER_PROGRAM],
+            "handed over by the plug-in's first button": [
+                "handoff", instdir + "\\" + DLLS[setup.width], windows_path(document), VIEWER],
+        }
+        with Display() as display:
+            for what, arguments in runs.items():
+                wine.env["DISPLAY"] = display.name
+                done = wine.run(windows_path(setup.helper), *arguments, windows_path(text))
+                del wine.env["DISPLAY"]
+                if done.returncode != 0:
+                    failures.append(f"{what}: {done.stdout.strip()}")
+
+
+def plant_other_product(wine, setup):
+    """Another product's viewer where the plug-in's first button starts one,
+    and its association of .prz files."""
+    viewer = wine.host_path(VIEWER)
+    viewer.parent.mkdir(parents=True)
+    viewer.write_bytes(OTHER_VIEWER)
+    reg = wine.host_path(r"C:\other.reg")
+    reg.write_text("\r\n".join(["REGEDIT4", "", f"[{EXTENSION_KEY.replace('HKLM', 'HKEY_LOCAL_MACHINE')}]",
+                                 f'@="{OTHER_PROGID}"', '"Content Type"="text/x-other"', ""]))
+    wine.run("reg", "import", r"C:\other.reg", f"/reg:{setup.width}", wait=False)
+    reg.unlink()
+
+
+def check_other_product(wine, setup, failures, when):
+    viewer = wine.host_path(VIEWER)
+    if not viewer.is_file() or viewer.read_bytes() != OTHER_VIEWER:
+        failures.append(f"{when}: another product's {VIEWER} replaced or removed")
+    if wine.host_path(HANDED).exists():
+        failures.append(f"{when}: {HANDED} written into another product's folder")
+    found = wine.values(setup.width, EXTENSION_KEY) or {}
+    if found.get("(Default)") != OTHER_PROGID or found.get("Content Type") != "text/x-other":
+        failures.append(f"{when}: another product's association of .{ID['EXTENSION']} changed: {found}")
 
 
 def files_of(wine):
@@ -341,6 +466,8 @@ def main():
     for option in ("--setup", "--dll32", "--fonts", "--reader", "--template", "--prefix", "--make-prefix"):
         parser.add_argument(option, type=Path, required=True)
     parser.add_argument("--dll64", type=Path)
+    for option in ("--przreader32", "--przreader64", "--helper32", "--helper64", "--converter", "--document"):
+        parser.add_argument(option, type=Path, required=True)
     args = parser.parse_args()
     if not args.setup.is_file():
         sys.exit(f"{args.setup} is missing: build it with `make package`")
@@ -352,6 +479,10 @@ def main():
     subprocess.run([args.make_prefix, args.template, "", args.arch], check=True, stdin=subprocess.DEVNULL)
     shutil.rmtree(args.prefix, ignore_errors=True)
     subprocess.run(["cp", "-a", args.template, args.prefix], check=True)
+    # As fresh a prefix as users have: none of the short names make-prefix.sh adds.
+    for link in (Path("PROGRA~1"), Path("Program Files") / "VORAND~1"):
+        if (args.prefix / "drive_c" / link).is_symlink():
+            (args.prefix / "drive_c" / link).unlink()
     wine = WineRun(args.prefix, args.arch)
     plant_browsers(wine, setup)
     before = files_of(wine)
@@ -359,6 +490,7 @@ def main():
     failures = []
     install(wine, args.setup, DEFAULT_DIR, failures, "first install")
     check_installed(wine, setup, DEFAULT_DIR, failures, "installed")
+    open_documents(wine, setup, args, DEFAULT_DIR, failures)
     wine.host_path(USER_NOTE).write_text("the user's own note")
     install(wine, args.setup, DEFAULT_DIR, failures, "again in the same folder")
     check_installed(wine, setup, DEFAULT_DIR, failures, "installed again")
@@ -381,6 +513,17 @@ def main():
         added, removed = sorted(files_of(wine) - before), sorted(before - files_of(wine))
         failures += [f"left behind: C:\\{path}" for path in added]
         failures += [f"removed: C:\\{path}, which was there before" for path in removed]
+
+        # Another product's viewer and association: left as they are.
+        plant_other_product(wine, setup)
+        install(wine, args.setup, DEFAULT_DIR, failures, "install beside another product")
+        check_other_product(wine, setup, failures, "installed beside another product")
+        if PROGID not in (wine.values(setup.width, EXTENSION_KEY + r"\OpenWithProgids") or {}):
+            failures.append(f"installed beside another product: {ID['READER_NAME']} not offered under Open with")
+        wine.run((wine.values(32, UNINST_KEY) or {}).get("UninstallString", "").strip('"'), "/S")
+        check_other_product(wine, setup, failures, "uninstalled beside another product")
+        if wine.values(setup.width, PROGID_KEY) is not None:
+            failures.append(f"uninstalled beside another product: {PROGID_KEY} left")
 
     for failure in failures:
         print(failure)

@@ -62,6 +62,61 @@ TEST(PageTest, OnlyTagsThatShowCount)
     EXPECT_EQ(7, page.embeds[0].line);
 }
 
+TEST(PageTest, ObjectsAsBrowsersTakeThem)
+{
+    const Page page = parsePage(
+        "<object data=\"a.prz\" type=\"plugin/prz\" width=300 height=200>\n"
+        "  <param name=\"pcfont\" value=\"2\"><PARAM NAME=pcsize VALUE=30><param value=lost>\n"
+        "  <embed src=\"instead.prz\">\n"
+        "</object>\n"
+        "<object classid=\"clsid:0\"><param name=src value=b.prz><embed src=b.prz pcfont=3></OBJECT >\n"
+        "<embed src=c.prz>");
+    ASSERT_EQ(3u, page.embeds.size());
+    const EmbedTag& first = page.embeds[0];
+    EXPECT_TRUE(first.object);
+    EXPECT_EQ((Params{{"data", "a.prz"}, {"type", "plugin/prz"}, {"width", "300"}, {"height", "200"},
+                      {"pcfont", "2"}, {"pcsize", "30"}}),
+              first.attributes)
+        << "its attributes, then its <param>s' names and values; a <param> without a name is none";
+    ASSERT_NE(nullptr, source(first));
+    EXPECT_EQ("a.prz", *source(first)) << "the data attribute";
+    ASSERT_EQ(1u, first.fallback.size());
+    EXPECT_EQ((Params{{"src", "instead.prz"}}), first.fallback[0].attributes);
+    EXPECT_EQ(3, first.fallback[0].line);
+
+    const EmbedTag& second = page.embeds[1];
+    ASSERT_NE(nullptr, source(second));
+    EXPECT_EQ("b.prz", *source(second)) << "without data, its \"src\" parameter";
+    ASSERT_EQ(1u, second.fallback.size());
+    EXPECT_EQ((Params{{"src", "b.prz"}, {"pcfont", "3"}}), second.fallback[0].attributes);
+    EXPECT_FALSE(page.embeds[2].object);
+    EXPECT_EQ(6, page.embeds[2].line) << "the end tag, in any letter case, ends the object";
+    EXPECT_STREQ("<object>", tagName(first));
+    EXPECT_STREQ("<embed>", tagName(page.embeds[2]));
+}
+
+TEST(PageTest, ObjectsInsideObjects)
+{
+    const Page page = parsePage("<object type=a/b><object data=d.prz></object><param name=p value=1></object>"
+                                "<object><embed src=rest.prz>");
+    ASSERT_EQ(2u, page.embeds.size());
+    EXPECT_EQ((Params{{"type", "a/b"}, {"p", "1"}}), page.embeds[0].attributes) << "a <param> after an inner object";
+    ASSERT_EQ(1u, page.embeds[0].fallback.size());
+    EXPECT_EQ("d.prz", *source(page.embeds[0].fallback[0]));
+    ASSERT_EQ(1u, page.embeds[1].fallback.size()) << "an object without its end tag holds the rest";
+
+    // However deep a page nests them, reading it takes no deeper a stack.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<object>";
+    deep += "<embed src=deep.prz>";
+    const Page nested = parsePage(deep);
+    int depth = 0;
+    for (const std::vector<EmbedTag>* tags = &nested.embeds; !tags->empty() && tags->back().object;
+         tags = &tags->back().fallback)
+        ++depth;
+    EXPECT_EQ(32, depth);
+}
+
 TEST(PageTest, CharacterReferencesInValues)
 {
     const Page page = parsePage("<embed a=\"x&amp;y&lt;&gt;&quot;&apos;\" b='&#65;&#x42;' c=\"&nbsp;&#0;&#300;&\">");

@@ -282,6 +282,19 @@ Box closeBoxDuring(const std::function<void()>& action)
     return box;
 }
 
+std::wstring clipboardText()
+{
+    std::wstring text = L"(nothing on the clipboard)";
+    if (!OpenClipboard(nullptr)) return L"(the clipboard cannot be opened)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
 int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area)
 {
     if (a.width != b.width || a.height != b.height) return -1;
@@ -289,6 +302,17 @@ int differingPixels(const standin::Picture& a, const standin::Picture& b, const 
     for (int y = area.top; y < area.bottom && y < a.height; ++y)
         for (int x = area.left; x < area.right && x < a.width; ++x) count += a.at(x, y) != b.at(x, y);
     return count;
+}
+
+standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height)
+{
+    standin::Picture cut;
+    cut.width = width;
+    cut.height = height;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+            cut.pixels.push_back(row < picture.height && column < picture.width ? picture.at(column, row) : 0);
+    return cut;
 }
 
 int pixelsOtherThan(const standin::Picture& picture, uint32_t colour, const RECT& area)

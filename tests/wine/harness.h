@@ -121,8 +121,13 @@ struct Box {
 // closed with OK, so that the action returns.
 Box closeBoxDuring(const std::function<void()>& action);
 
+// The clipboard's Unicode text; a note in parentheses when it holds none.
+std::wstring clipboardText();
+
 // The rectangle's pixels that differ between two pictures of one size.
 int differingPixels(const standin::Picture& a, const standin::Picture& b, const RECT& area);
+// The part of a picture at x, y of width × height (black beyond its edges).
+standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height);
 // The rectangle's pixels other than `colour`.
 int pixelsOtherThan(const standin::Picture& picture, uint32_t colour, const RECT& area);
 

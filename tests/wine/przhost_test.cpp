@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +42,10 @@ struct Run {
 };
 
 // przhost.exe (beside the plug-in) with these arguments, its call log in
-// log.txt, until it ends. Each run writes its output to a file of its own:
+// log.txt, until it ends; `whileOpen` runs meanwhile. Each run writes its output to a file of its own:
 // the desktop process Wine starts with the first window inherits that run's
 // standard handles and holds the file open.
-Run runPrzhost(const std::string& arguments)
+Run runPrzhost(const std::string& arguments, const std::function<void(const PROCESS_INFORMATION&)>& whileOpen = {})
 {
     static int runs = 0;
     Run run;
@@ -64,6 +65,7 @@ Run runPrzhost(const std::string& arguments)
     PROCESS_INFORMATION process{};
     if (CHECK(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process),
               "przhost started: " + command)) {
+        if (whileOpen) whileOpen(process);
         if (!CHECK_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000), "przhost ended by itself"))
             TerminateProcess(process.hProcess, 99);
         GetExitCodeProcess(process.hProcess, &run.exitCode);
@@ -128,18 +130,6 @@ standin::Picture readBmp(const std::string& path)
     return picture;
 }
 
-// The part of a picture at x, y of width × height.
-standin::Picture part(const standin::Picture& picture, int x, int y, int width, int height)
-{
-    standin::Picture cut;
-    cut.width = width;
-    cut.height = height;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column)
-            cut.pixels.push_back(row < picture.height && column < picture.width ? picture.at(column, row) : 0);
-    return cut;
-}
-
 // A mixed Persian and Latin paragraph, and a long document of numbered lines.
 const std::string Mixed = "\xD3\xE4\xC7\xE5 PRZ \xC8\xD3\xE3 1996\n\xF7\xCA\xC7\xC8 \xE6\xE8";
 std::string longDocument()
@@ -199,8 +189,8 @@ void twoEmbeds()
     for (const auto& a : alone) {
         const std::string single = writeFile("one.html", std::string("<body>") + a.tag + "</body>");
         const Run one = runPrzhost(std::string(a.scroll) + " --screenshot \"" + dir + "one.bmp\" \"" + single + "\"");
-        const standin::Picture embed = part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
-        const standin::Picture inPage = part(shot, a.x, a.y, a.width, a.height);
+        const standin::Picture embed = harness::part(readBmp(dir + "one.bmp"), 8, 8, a.width, a.height);
+        const standin::Picture inPage = harness::part(shot, a.x, a.y, a.width, a.height);
         const std::string what = std::string("embed at y ") + std::to_string(a.y);
         CHECK(harness::pixelsOtherThan(inPage, 0xFFFFFF, RECT{21, 21, a.width, a.height}) > 200,
               what + ": its document is drawn");
@@ -213,7 +203,7 @@ void fullPage()
 {
     const std::string dir = folder();
     const std::string document = writeFile("lone.prz", Mixed);
-    const Run run = runPrzhost("--size 320x200 --screenshot \"" + dir + "lone.bmp\" \"" + document + "\"");
+    const Run run = runPrzhost("--window 320x200 --screenshot \"" + dir + "lone.bmp\" \"" + document + "\"");
     CHECK_EQ(0u, run.exitCode, "exit status; output: " + run.output);
     CHECK(logLine(run, "NPP_New instance=1 ").find("mode=NP_FULL argc=0 -> 0") != std::string::npos,
           "a full-page instance without parameters: " + logLine(run, "NPP_New instance=1 "));
@@ -238,7 +228,7 @@ void scrollPastTheEnd()
     const std::string dir = folder();
     const std::string document = writeFile("long.prz", longDocument());
     const auto scrolled = [&](const std::string& lines, const std::string& shot) {
-        return runPrzhost("--size 300x200 --scroll " + lines + " --screenshot \"" + dir + shot + "\" \"" + document +
+        return runPrzhost("--window 300x200 --scroll " + lines + " --screenshot \"" + dir + shot + "\" \"" + document +
                           "\"");
     };
     const Run past = scrolled("100000", "past.bmp");
@@ -253,6 +243,94 @@ void scrollPastTheEnd()
     const Run fewer = scrolled(std::to_string(clicks - 1), "fewer.bmp");
     CHECK_EQ("WM_VSCROLL instance=1 SB_LINEDOWN times=" + std::to_string(clicks - 1), logLine(fewer, "WM_VSCROLL "),
              "a scroll that ends before the end is made in full");
+}
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// The wheel and the keys in przhost's window, as a browser's page takes
+// them: a click gives an embed the focus and the keys go to it; the wheel
+// to the embed under the pointer. The embed scrolls by the scroll bar's
+// steps, as the bar's own position shows.
+void wheelAndKeys()
+{
+    writeFile("long.prz", longDocument());
+    const std::string page = writeFile("scroll.html", "<embed src=long.prz width=300 height=150>"
+                                                      "<embed src=long.prz width=300 height=150>");
+    int firstAfterKeys = -1, secondAfterWheel = -1, firstAfterWheel = -1;
+    const Run run = runPrzhost("\"" + page + "\"", [&](const PROCESS_INFORMATION& process) {
+        // The frame, once przhost has shown both embeds in it.
+        HWND frame = nullptr, first = nullptr, second = nullptr;
+        for (int waited = 0; !second && waited < 30000; waited += 50) {
+            Sleep(50);
+            std::vector<HWND> windows;
+            EnumThreadWindows(process.dwThreadId, collectWindow, reinterpret_cast<LPARAM>(&windows));
+            for (HWND w : windows)
+                if (IsWindowVisible(w)) frame = w;
+            first = FindWindowExA(frame, nullptr, "PrzHostPluginWindow", nullptr);
+            second = first ? FindWindowExA(frame, first, "PrzHostPluginWindow", nullptr) : nullptr;
+            if (second && !FindWindowExA(second, nullptr, "ScrollBar", nullptr)) second = nullptr;
+        }
+        if (!CHECK(second != nullptr, "two embed windows")) {
+            TerminateProcess(process.hProcess, 98);
+            return;
+        }
+        const HWND firstBar = FindWindowExA(first, nullptr, "ScrollBar", nullptr);
+        const HWND secondBar = FindWindowExA(second, nullptr, "ScrollBar", nullptr);
+        const auto position = [](HWND bar) { return int(SendMessageA(bar, SBM_GETPOS, 0, 0)); };
+        // Until przhost has handled what was posted, as it tells.
+        const auto waitFor = [](const std::function<bool()>& done) {
+            for (int waited = 0; !done() && waited < 20000; waited += 20) Sleep(20);
+            return done();
+        };
+        const auto scrollsLogged = [&] {
+            std::istringstream lines(harness::readFile(folder() + "log.txt"));
+            int count = 0;
+            for (std::string line; std::getline(lines, line);) count += line.compare(0, 11, "WM_VSCROLL ") == 0;
+            return count;
+        };
+        PostMessageA(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 75));
+        PostMessageA(first, WM_LBUTTONUP, 0, MAKELPARAM(150, 75));
+        GUITHREADINFO focus{};
+        focus.cbSize = sizeof focus;
+        CHECK(waitFor([&] {
+                  GetGUIThreadInfo(process.dwThreadId, &focus);
+                  return focus.hwndFocus == first || IsChild(first, focus.hwndFocus);
+              }),
+              "the click gave the first embed the focus");
+        for (UINT key : {VK_NEXT, VK_DOWN, VK_SPACE, VK_UP}) PostMessageA(focus.hwndFocus, WM_KEYDOWN, key, 0);
+        CHECK(waitFor([&] { return scrollsLogged() == 4; }), "four keys handled");
+        firstAfterKeys = position(firstBar);
+        RECT box{};
+        GetWindowRect(second, &box);
+        PostMessageA(frame, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)),
+                     MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        CHECK(waitFor([&] { return scrollsLogged() == 5; }), "a notch of the wheel handled");
+        secondAfterWheel = position(secondBar);
+        firstAfterWheel = position(firstBar);
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+    });
+    CHECK_EQ(0u, run.exitCode, "exit status; output: " + run.output);
+    UINT lines = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const std::vector<std::string> expected = {
+        "WM_VSCROLL instance=1 SB_PAGEDOWN times=1", "WM_VSCROLL instance=1 SB_LINEDOWN times=1",
+        "WM_VSCROLL instance=1 SB_PAGEDOWN times=1", "WM_VSCROLL instance=1 SB_LINEUP times=1",
+        "WM_VSCROLL instance=2 SB_LINEDOWN times=" + std::to_string(lines)};
+    std::vector<std::string> sent;
+    std::string listed;
+    for (const std::string& line : run.log)
+        if (line.compare(0, 11, "WM_VSCROLL ") == 0) {
+            sent.push_back(line);
+            listed += "\n  " + line;
+        }
+    CHECK(sent == expected, "the scroll bar's messages przhost sent:" + listed);
+    CHECK(firstAfterKeys > 0, "the keys scrolled the first embed: bar at " + std::to_string(firstAfterKeys));
+    CHECK(secondAfterWheel > 0, "the wheel scrolled the second: bar at " + std::to_string(secondAfterWheel));
+    CHECK_EQ(firstAfterKeys, firstAfterWheel, "and not the first");
 }
 
 // Shown all the same, with a warning that says what is wrong and what to do.
@@ -329,7 +407,7 @@ void hostilePages()
           "Z:\\proc\\self\\mem cannot be read; instance 4 gets no document"},
          1, 5},
         {"a page of too many embeds", writeFile("many.html", many), words, 4,
-         {"many.html has more than 1000 embeds; przhost shows the first 1000 only"}, 0, 1000},
+         {"many.html has more than 1000 <embed> and <object> tags; przhost reads the first 1000 only"}, 0, 1000},
         {"a missing document and a remote one",
          writeFile("broken.html", "<embed src=no-such.prz><embed src=\"http://example.org/a.prz\">"), words, 4,
          {"no-such.prz is missing; instance 1 gets no document",
@@ -355,6 +433,53 @@ void hostilePages()
         DeleteFileA((dir + made).c_str());
 }
 
+// <object> tags as browsers take them: one the DLL claims is an instance
+// with its attributes and then its <param>s as parameters; one it does not
+// claim shows the tags it holds instead. A tag it cannot show is left out
+// with a warning, the others shown, and the exit status says so.
+void objectTags()
+{
+    const std::string dir = folder();
+    writeFile("mixed.prz", Mixed);
+    writeFile("long.prz", longDocument());
+    const std::string page = writeFile(
+        "objects.html",
+        "<object data=\"mixed.prz\" type=\"plugin/prz\" width=\"200\" height=\"100\">"
+        "<param name=\"pcfont\" value=\"2\"><embed src=\"long.prz\"></object>\n"
+        "<object classid=\"clsid:0\" width=210 height=110><param name=\"src\" value=\"long.prz\"></object>\n"
+        "<object type=\"application/x-other\" data=\"movie.swf\">"
+        "<embed src=\"mixed.prz\" width=220 height=120 pcsize=30></object>\n"
+        "<object data=\"picture.png\" type=\"image/png\"></object>\n"
+        "<embed src=\"notes.txt\">\n");
+    const Run run = runPrzhost("--screenshot \"" + dir + "objects.bmp\" \"" + page + "\"");
+    CHECK_EQ(4u, run.exitCode, "two tags not shown: shown in part; output: " + run.output);
+    const struct {
+        const char* instance;
+        const char* params;
+        const char* document;
+    } shown[] = {
+        {"NPP_New instance=1 ",
+         "argc=5 \"data\"=\"mixed.prz\" \"type\"=\"plugin/prz\" \"width\"=\"200\" \"height\"=\"100\" \"pcfont\"=\"2\" -> 0",
+         "mixed.prz\""},
+        {"NPP_New instance=2 ", "argc=4 \"classid\"=\"clsid:0\" \"width\"=\"210\" \"height\"=\"110\" \"src\"=\"long.prz\" -> 0",
+         "long.prz\""},
+        {"NPP_New instance=3 ", "argc=4 \"src\"=\"mixed.prz\" \"width\"=\"220\" \"height\"=\"120\" \"pcsize\"=\"30\" -> 0",
+         "mixed.prz\""},
+    };
+    for (const auto& s : shown) {
+        const std::string created = logLine(run, s.instance);
+        CHECK(created.find(s.params) != std::string::npos, std::string("the tag's parameters: ") + created);
+        const std::string number = std::string(s.instance).substr(8);
+        CHECK(logLine(run, "NPP_StreamAsFile " + number).find(s.document) != std::string::npos,
+              "its document: " + logLine(run, "NPP_StreamAsFile " + number));
+    }
+    CHECK(logLine(run, "NPP_New instance=4 ").empty(), "three instances");
+    CHECK(run.output.find("<object> has type \"image/png\"") != std::string::npos &&
+              run.output.find("<embed> names \"notes.txt\", whose extension .txt") != std::string::npos &&
+              run.output.find("not shown") != std::string::npos,
+          "says which tags are not shown: " + run.output);
+}
+
 // Refused before the DLL runs: no call into it is logged.
 void refusals()
 {
@@ -370,16 +495,18 @@ void refusals()
     } rows[] = {
         {"an embed of another type", "other.html", "<embed src=a.prz type=\"application/x-other\">", "",
          "type \"application/x-other\"", true},
-        {"an extension not claimed", "text.html", "<embed src=\"a.prz\"><embed src=\"notes.txt\">", "",
-         "extension .txt", true},
         {"neither type nor src", "bare.html", "<embed width=100>", "", "neither a type nor a src", false},
-        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "", "no <embed>", false},
+        {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "",
+         "has no <embed> or <object> tag", false},
+        {"a page of tags the DLL does not claim", "text.html",
+         "<embed src=\"notes.txt\"><object data=\"a.png\" type=\"image/png\"></object>", "", "extension .txt",
+         true},
         {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
         {"a missing document", "missing.prz", nullptr, "", "the document " + dir + "missing.prz is missing", false},
-        {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--size 8000x8000 " + shot,
-         "a window of 8000x8000 (--size) does not fit this display", false},
-        {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--size 1x1 " + shot,
-         "a window of 1x1 (--size) does not fit this display", false},
+        {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--window 8000x8000 " + shot,
+         "a window of 8000x8000 (--window) does not fit this display", false},
+        {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--window 1x1 " + shot,
+         "a window of 1x1 (--window) does not fit this display", false},
         {"a page taller than the display, shot", "tall.html", "<embed src=a.prz width=100 height=5000>", shot,
          "a window of 116x5016 (the page with its embeds) does not fit this display", false},
     };
@@ -394,7 +521,7 @@ void refusals()
         CHECK_EQ(0u, run.log.size(), std::string(row.name) + ": no call into the DLL");
     }
     const Run limits = runPrzhost("--size 9000x600 x.prz");
-    CHECK_EQ(2u, limits.exitCode, "a --size past its limits");
+    CHECK_EQ(2u, limits.exitCode, "a --size (the older name of --window) past its limits");
     CHECK(limits.output.find("each from 1 to 8192") != std::string::npos, "says its limits: " + limits.output);
     const Run usage = runPrzhost("--bogus");
     CHECK_EQ(2u, usage.exitCode, "an unknown option");
@@ -420,6 +547,8 @@ int main(int argc, char** argv)
                              {"a lone document, full page", fullPage},
                              {"a scroll past the end", scrollPastTheEnd},
                              {"warnings", warnings},
+                             {"object tags", objectTags},
+                             {"the wheel and the keys", wheelAndKeys},
                              {"refusals", refusals},
                              {"hostile pages", hostilePages},
                          });

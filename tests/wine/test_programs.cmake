@@ -15,4 +15,5 @@ set(PRZ_WINE_TESTS
   window_give_back_test
   stream_file_test
   missing_faces_test
+  reader_test
 )

@@ -20,6 +20,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/injected_leaks.cmake)
 set(PRZ_LEAK_CYCLES 3)
 
 set(_wine_dir ${CMAKE_CURRENT_LIST_DIR})
+# The reader's test holds the text it copies and saves against this tree's
+# converter, which it runs on the Unix side.
+set(PRZ_WINE_TEST_ARGS_reader_test $<TARGET_FILE:prz-convert>)
 
 # prz_add_wine_tests(GROUP ARCH TREE DLL PREFIX NM): the session fixture GROUP
 # in PREFIX (of ARCH, win32 or win64), and every test program of the build
@@ -39,7 +42,7 @@ function(prz_add_wine_tests group arch tree dll prefix nm)
   foreach(program ${PRZ_WINE_TESTS})
     string(REGEX REPLACE "_test$" "" name ${program})
     add_test(NAME ${group}.${name}
-      COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/${program}.exe ${plugin})
+      COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/${program}.exe ${plugin} ${PRZ_WINE_TEST_ARGS_${program}})
     set_tests_properties(${group}.${name} PROPERTIES FIXTURES_REQUIRED ${group} TIMEOUT 120 LABELS wine)
   endforeach()
   # A thousand instance cycles take one to two minutes under Wine. Alone:
