@@ -13,19 +13,22 @@ bool isControl(unsigned char b)
 
 void scanContents(ContentsScan& scan, const unsigned char* bytes, size_t size)
 {
-    if (scan.nul) return;
-    size_t end = 0;
-    for (; end < size && bytes[end] != 0; ++end) {
-        scan.controls += isControl(bytes[end]);
-        scan.ascii &= bytes[end] < 0x80;
+    size_t text = scan.nul ? 0 : size;  // the bytes before the first NUL
+    for (size_t at = 0; at < size; ++at) {
+        if (bytes[at] == 0 && !scan.nul) {
+            scan.nul = true;
+            scan.firstNul = scan.size + at;
+            text = at;
+        }
+        scan.controls += bytes[at] != 0 && isControl(bytes[at]);
+        scan.ascii &= bytes[at] < 0x80;
     }
-    for (size_t at = 0; scan.utf8 && at < end;) {
-        const Utf8Read read = readUtf8(bytes, end, at);
+    for (size_t at = 0; scan.utf8 && at < text;) {
+        const Utf8Read read = readUtf8(bytes, text, at);
         scan.utf8 = read.length != 0;
         at += read.length;
     }
-    scan.size += end;
-    scan.nul = end < size;
+    scan.size += size;
 }
 
 ContentKind kindOf(const ContentsScan& scan)
@@ -38,7 +41,7 @@ Contents contentsOf(const unsigned char* bytes, size_t size)
 {
     ContentsScan scan;
     scanContents(scan, bytes, size);
-    return {kindOf(scan), scan.nul ? scan.size : size, scan.controls};
+    return {kindOf(scan), scan.nul ? scan.firstNul : size, scan.controls};
 }
 
 }  // namespace prz::convert

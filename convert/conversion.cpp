@@ -466,8 +466,11 @@ std::string verdictOf(const ContentsScan& scan)
 {
     switch (kindOf(scan)) {
     case ContentKind::Binary:
-        if (scan.nul) return format("byte %llu is NUL: binary data, not a document", scan.size);
-        return format("%llu of its %llu bytes are control bytes: binary data, not a document", scan.controls, scan.size);
+        if (scan.nul)
+            return format("byte %llu is NUL: binary data, not a document",
+                          static_cast<unsigned long long>(scan.firstNul));
+        return format("%llu of its %llu bytes are control bytes: binary data, not a document",
+                      static_cast<unsigned long long>(scan.controls), static_cast<unsigned long long>(scan.size));
     case ContentKind::Utf8Text: return "this is UTF-8 text, not a document: convert it without --to-utf8 to make one";
     case ContentKind::Document: break;
     }
@@ -479,7 +482,7 @@ std::string verdictOf(const ContentsScan& scan)
 Outcome documentToText(const Source& source, const DocumentOptions& options, const Sink& sink)
 {
     Outcome outcome;
-    ContentsScan looks;  // what the document looks like, up to its NUL
+    ContentsScan looks;  // what the document looks like, up to and with its NUL
     std::string fault;
     std::string text = options.utf16 ? "\xFF\xFE" : "";
     std::vector<unsigned char> work;
@@ -540,7 +543,7 @@ Outcome documentToText(const Source& source, const DocumentOptions& options, con
         }
         if (!more) {
             if (end > start) convertLine(held.data() + start, end - start, false);
-            looks.nul = nul != nullptr;
+            if (nul) scanContents(looks, nul, 1);
         }
     }
 

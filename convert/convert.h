@@ -147,12 +147,12 @@ struct Contents {
 Contents contentsOf(const unsigned char* bytes, size_t size);
 
 // The same told of bytes that come in pieces, each ending at a line break or
-// at the end (a UTF-8 character never spans a line break); nothing after a
-// NUL counts.
+// at the end (a UTF-8 character never spans a line break).
 struct ContentsScan {
-    size_t size = 0;      // the bytes scanned: those before the NUL once there is one
-    size_t controls = 0;  // the control bytes among them
-    bool nul = false, ascii = true, utf8 = true;
+    size_t size = 0;                              // the bytes scanned
+    size_t controls = 0;                          // the control bytes among them, NULs aside
+    size_t firstNul = 0;                          // where the first NUL stands, once nul
+    bool nul = false, ascii = true, utf8 = true;  // utf8: the bytes before any NUL
 };
 
 //   scan (in/out) what the pieces before held; bytes (in) size bytes, the next piece
