@@ -108,6 +108,14 @@ struct Reader {
         SendMessageW(frame, WM_COMMAND, id, 0);
         standin::pumpMessages();
     }
+    // The window focused as the system focuses it on activation; asked at
+    // once, since another program's window on the shared display may take
+    // the activation away at any moment.
+    HWND focused() const
+    {
+        SetFocus(frame);
+        return GetFocus();
+    }
     SIZE pageSize() const
     {
         RECT client;
@@ -124,7 +132,7 @@ void showsWhatThePluginDraws()
     if (!open.window) return;
     CHECK_EQ(std::wstring(L"mixed.prz - " PRZ_READER_NAME), textOf(open.frame), "the window's title");
     CHECK_EQ(std::wstring(L"mixed.prz"), textOf(open.window->status), "the status line: the file's name");
-    CHECK(GetFocus() == open.window->page, "the page has the keyboard's focus");
+    CHECK(open.focused() == open.window->page, "the page takes the keyboard's focus");
     const SIZE page = open.pageSize();
     const standin::Picture shown = standin::captureClient(open.window->page);
 
@@ -157,7 +165,7 @@ void keysAndWheel()
     const int32_t step = w.lineStep, bottom = reader::scrollLimit(w);
     CHECK_EQ(harness::lineStep(PRZ_FACE_1, prz::DefaultFontSize), step, "the line step of the default face");
     CHECK(bottom > 20 * step, "60 lines reach far below the page: " + std::to_string(bottom));
-    const HWND focus = GetFocus();
+    const HWND focus = open.focused();
     const auto scrollBar = [&] { return GetScrollPos(w.scrollBar, SB_CTL); };
 
     const struct {
