@@ -51,7 +51,7 @@ fonts: deps
 # the Python tools (`make test` checks that it is current).
 .PHONY: format-facts
 format-facts: native
-	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/tools/prz-format-facts
+	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/engine/prz-format-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the

@@ -10,7 +10,7 @@
 //       the counting run (see callgrind_counts.h)
 #include "bench/allocation_count.h"
 #include "bench/callgrind_counts.h"
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 #include "bench/passes.h"
 
 #include "engine/engine.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using namespace prz::bench;
-using namespace support;
+using namespace standin;
 
 constexpr int Repetitions = 10;
 const char* const persianFontFile = "/usr/share/fonts/truetype/farsiweb/nazli.ttf";

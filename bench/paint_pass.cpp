@@ -5,9 +5,9 @@
 #include "bench/allocation_count.h"
 #include "bench/passes.h"
 
-#include "host/host_services.h"
+#include "npapi/host_services.h"
 #include "tests/fake_win32/fake_win32.h"
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -53,7 +53,7 @@ void setUpFonts()
         fake::setCharWidth(latinFace, (unsigned char)code, latinWidth(code));
     }
     fake::setTextMetrics(persianFace, LineHeight, 2);
-    host = support::hostTable();
+    host = standin::hostTable();
     hostFuncs = &host;
 }
 

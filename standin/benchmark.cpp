@@ -1,9 +1,9 @@
 #include "standin/benchmark.h"
 
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 #include "standin/page_window.h"
 #include "standin/paths.h"
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 
 #include <windows.h>
 
@@ -248,7 +248,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
         result.error = "cannot read " + path;
     NPSavedData* saved = nullptr;
     destroyInstance(plugin, instance, &saved);
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
     DestroyWindow(window);
     pumpMessages();
     return result;
@@ -263,7 +263,7 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
         GetTempPathA(MAX_PATH, folder);
         path = std::string(folder) + "przhost-bench.prz";
         name = "the benchmark document";
-        const std::string bytes = support::benchmarkDocument();
+        const std::string bytes = standin::benchmarkDocument();
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     }
     const long long bytes = static_cast<long long>(std::ifstream(std::filesystem::path(widen(path)), std::ios::binary | std::ios::ate).tellg());

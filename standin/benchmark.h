@@ -45,7 +45,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
 
 // przhost --bench: starts the plug-in at `pluginPath`, runs the benchmark on
 // `document` (empty: the 31999-byte document of the native benchmarks,
-// tests/support/benchmark_document.h) and prints the figures; przhost's exit status.
+// standin/benchmark_document.h) and prints the figures; przhost's exit status.
 int benchmarkMain(const std::string& pluginPath, const std::string& document, int width, int height, int paints);
 
 }  // namespace standin

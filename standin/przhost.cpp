@@ -15,7 +15,7 @@
 #include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 #include "standin/registration.h"
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -552,7 +552,7 @@ struct Host {
             if (!e->created) continue;
             NPSavedData* saved = nullptr;
             standin::destroyInstance(plugin, e->instance, &saved);
-            support::releaseSaved(saved);
+            standin::releaseSaved(saved);
         }
     }
 };

@@ -3,7 +3,7 @@
 // scroll bar, keeps the window where the browser puts it and paints it.
 #include "view/window_attachment.h"
 #include "engine/identity.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/plugin_callbacks.h"
 #include "view/commands.h"
 #include "view/view_window_proc.h"
 

@@ -1,7 +1,7 @@
 // The fake's tables, its call record and the sequence comparison.
 #include "tests/fake_win32/fake_state.h"
 
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <cstdio>
 #include <cstring>
@@ -122,7 +122,7 @@ std::string describe(const std::vector<Call>& sequence, std::size_t mark)
 std::string quoted(const char* text, int length)
 {
     if (!text) return "null";
-    return support::quoted(text, length < 0 ? std::strlen(text) : std::size_t(length));
+    return standin::quoted(text, length < 0 ? std::strlen(text) : std::size_t(length));
 }
 
 std::string hex(unsigned long value)

@@ -9,11 +9,11 @@
 // Input: the paint's parameters (PaintParameters, read in order), then the
 // document bytes, cut at 31999 as the stream intake cuts a file.
 #include "engine/engine.h"
-#include "host/host_services.h"
+#include "npapi/host_services.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/plain_engine.h"
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -213,12 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> text(in.data, in.data + textLength);
     text.push_back(0);
     checkWords(text.data(), int32_t(textLength));
-    support::releaseAllBlocks();
-    NPNetscapeFuncs host = support::hostTable();
+    standin::releaseAllBlocks();
+    NPNetscapeFuncs host = standin::hostTable();
     hostFuncs = &host;
     checkPaints(parameters, in.data, cut, true);
     checkPaints(parameters, in.data, cut, false);
     hostFuncs = nullptr;
-    FUZZ_CHECK(support::allocatorCounts().live == 0);
+    FUZZ_CHECK(standin::allocatorCounts().live == 0);
     return 0;
 }

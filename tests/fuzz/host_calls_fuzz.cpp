@@ -23,11 +23,11 @@
 //
 // Input: a program of operations, each an opcode byte and its operands
 // (see run()); a short input reads as zeros.
-#include "host/host_services.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/plugin_callbacks.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 #include "view/view_instance.h"
 #include "view/view_window_proc.h"
 #include "view/window_attachment.h"
@@ -134,7 +134,7 @@ void newInstance(FuzzInput& in)
                                                 arrays & 2 ? nullptr : argv.data(), saved);
     if (!instance) {
         FUZZ_CHECK(result == NPERR_INVALID_INSTANCE_ERROR);
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
         return;
     }
     FUZZ_CHECK(result == NPERR_NO_ERROR || result == NPERR_OUT_OF_MEMORY_ERROR);
@@ -145,7 +145,7 @@ void newInstance(FuzzInput& in)
     }
     browser->live[slot] = true;
     browser->given[slot] = nullptr;
-    if (result != NPERR_NO_ERROR) support::releaseSaved(saved);  // an instance that never was keeps nothing
+    if (result != NPERR_NO_ERROR) standin::releaseSaved(saved);  // an instance that never was keeps nothing
 }
 
 void destroyInstance(NPP instance, bool keepSaved)
@@ -160,7 +160,7 @@ void destroyInstance(NPP instance, bool keepSaved)
         browser->given[slot] = nullptr;
     }
     if (saved && !keptSaved) keptSaved = saved;
-    else support::releaseSaved(saved);
+    else standin::releaseSaved(saved);
 }
 
 // A window the browser has just made, or, once it has made MaxWindows, one
@@ -450,7 +450,7 @@ void run(FuzzInput& in, int operations)
         case 4:
         case 5: message(in); break;
         case 6: print(in); break;
-        case 7: support::refuseAllocations(in.byte()); break;
+        case 7: standin::refuseAllocations(in.byte()); break;
         case 8: browser->reentries = 1 + in.byte() % 3; break;
         case 9: {  // the system repaints a window
             if (browser->windows.empty()) break;
@@ -540,12 +540,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const InScratchFolder scratch;
     fake::reset();
     fake::setRecording(false);
-    support::refuseAllocations(0);
+    standin::refuseAllocations(0);
     Browser b;
     FuzzInput in = {data, size};
     browser = &b;
     b.in = &in;
-    b.table = support::hostTable();
+    b.table = standin::hostTable();
     makeOtherTables(b);
     b.plugin.size = sizeof b.plugin;
     FUZZ_CHECK(NP_GetEntryPoints(&b.plugin) == NPERR_NO_ERROR);
@@ -555,17 +555,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run(in, -1);
 
     // The browser starts the module again, if need be, and ends every instance.
-    support::refuseAllocations(0);
+    standin::refuseAllocations(0);
     FUZZ_CHECK(NP_Initialize(&b.table) == NPERR_NO_ERROR);
     for (int slot = 0; slot < Slots; ++slot)
         if (b.live[slot]) destroyInstance(&b.slots[slot], true);
-    support::releaseSaved(keptSaved);
+    standin::releaseSaved(keptSaved);
     keptSaved = nullptr;
     FUZZ_CHECK(NP_Shutdown() == NPERR_NO_ERROR && hostFuncs == nullptr);
 
     FUZZ_CHECK(prz::instanceList == nullptr);
-    FUZZ_CHECK(b.blocksMayBeLost || support::allocatorCounts().live == 0);
-    FUZZ_CHECK(support::allocatorCounts().foreignFrees == 0);  // only our own blocks, each once
+    FUZZ_CHECK(b.blocksMayBeLost || standin::allocatorCounts().live == 0);
+    FUZZ_CHECK(standin::allocatorCounts().foreignFrees == 0);  // only our own blocks, each once
     FUZZ_CHECK(fake::liveObjects() == 0);
     FUZZ_CHECK(fake::openFiles() == 0);
     FUZZ_CHECK(fake::faults().empty());
@@ -574,6 +574,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(fake::children(window).size() == b.controls[window]);
     }
     browser = nullptr;
-    support::releaseAllBlocks();  // what frees the module could not make
+    standin::releaseAllBlocks();  // what frees the module could not make
     return 0;
 }

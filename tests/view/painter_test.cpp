@@ -46,7 +46,7 @@ struct PainterTest : ::testing::Test {
     void TearDown() override
     {
         prz::releaseLayout(&v);
-        EXPECT_EQ(support::allocatorCounts().live, 0);
+        EXPECT_EQ(standin::allocatorCounts().live, 0);
         DeleteObject(v.persianFont);
         DeleteObject(v.latinFont);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
@@ -322,7 +322,7 @@ TEST_F(PainterTest, KeptLayoutIsRemadeWhenItsInputsChange)
 // out whole, and draws the same.
 TEST_F(PainterTest, WithoutRoomForALayout)
 {
-    support::refuseAllocation(1);
+    standin::refuseAllocation(1);
     load("ab\ncd");
     EXPECT_EQ(v.layout, nullptr);
     const std::vector<Drawn> expected = {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}};
@@ -342,7 +342,7 @@ TEST_F(PainterTest, LayoutRoomFollowsTheText)
     load(std::string(5000, '\n'));
     ASSERT_NE(v.layout, nullptr);
     EXPECT_GE(v.layout->capacity, 5000);
-    EXPECT_EQ(support::allocatorCounts().live, 1);
+    EXPECT_EQ(standin::allocatorCounts().live, 1);
     paint();
     EXPECT_EQ(v.layout->lineCount, 5000);
 }

@@ -1,6 +1,6 @@
 #include "tests/wine/check.h"
 
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <cstdio>
 
@@ -40,7 +40,7 @@ std::string show(const void* pointer)
 
 std::string show(const std::string& text)
 {
-    return support::quoted(text);
+    return standin::quoted(text);
 }
 
 std::string show(const char* text)

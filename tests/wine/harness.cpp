@@ -54,7 +54,7 @@ void endInstance(standin::Plugin& plugin, standin::Instance& instance)
 {
     NPSavedData* saved = nullptr;
     CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
 }
 
 Page::Page(int width, int height, int x, int y) : x(x), y(y), width(width), height(height)

@@ -8,8 +8,8 @@
 #include "standin/browser.h"
 #include "standin/capture.h"
 #include "standin/page_window.h"
-#include "tests/support/counting_allocator.h"
-#include "tests/support/quoted.h"
+#include "standin/counting_allocator.h"
+#include "standin/quoted.h"
 
 #include <windows.h>
 

@@ -65,7 +65,7 @@ void callingConventions()
     if (!harness::loadModule(module)) return;
     NPPluginFuncs funcs{};
     funcs.size = sizeof funcs;
-    NPNetscapeFuncs host = support::hostTable();
+    NPNetscapeFuncs host = standin::hostTable();
 
     ProbedCall call = probeCall(standin::address(module.getEntryPoints), {word(&funcs)});
     CHECK_EQ(NPERR_NO_ERROR, int16_t(call.result), "NP_GetEntryPoints");
@@ -169,7 +169,7 @@ void initializeAndShutdown()
         {0x0006, 0, NPERR_INVALID_FUNCTABLE_ERROR, "empty table"},
     };
     for (const auto& c : cases) {
-        NPNetscapeFuncs host = support::hostTable();
+        NPNetscapeFuncs host = standin::hostTable();
         host.version = c.version;
         host.size = c.size;
         const NPNetscapeFuncs before = host;

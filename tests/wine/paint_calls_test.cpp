@@ -3,7 +3,7 @@
 // the lines that lie in the window and for no other, and no font selection
 // beyond the measuring, one per drawn word and the one that puts the
 // device context's font back. Times are the benchmark's business, not this.
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 #include "engine/engine.h"
 #include "engine/page_layout.h"
 #include "tests/wine/check.h"
@@ -29,7 +29,7 @@ int wordsIn(const std::string& document)
 
 void callsPerPaint()
 {
-    const std::string document = support::benchmarkDocument();
+    const std::string document = standin::benchmarkDocument();
     const std::string path = harness::writeTempFile("prz-paint-calls.prz", document);
     const int words = wordsIn(document);
     const int step = harness::lineStep("Kavandi", 24);  // an instance without parameters

@@ -54,7 +54,7 @@ struct Printer {
     {
         NPSavedData* saved = nullptr;
         if (ready) standin::destroyInstance(plugin, instance, &saved);
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
         harness::stopPlugin(plugin);
     }
 };

@@ -101,7 +101,7 @@ struct Browser {
 
     void releaseKept()
     {
-        support::releaseSaved(kept);
+        standin::releaseSaved(kept);
         kept = nullptr;
     }
 };
@@ -269,7 +269,7 @@ void instanceCycles()
     reload(b);
     b.releaseKept();
     holdings::Holdings before = holdings::countHoldings();
-    holdings::add(before, HostBlocks, support::allocatorCounts().live);
+    holdings::add(before, HostBlocks, standin::allocatorCounts().live);
 
     const DWORD started = GetTickCount();
     int done = 0;
@@ -282,10 +282,10 @@ void instanceCycles()
 
     // Counted before anything is printed: standard output's buffer comes from the heap.
     holdings::Holdings after = holdings::countHoldings();
-    holdings::add(after, HostBlocks, support::allocatorCounts().live);
+    holdings::add(after, HostBlocks, standin::allocatorCounts().live);
     std::printf("%d cycles in %lu ms\n", done, took);
     CHECK(holdings::sameHoldings(before, after), "the process holds as much of every kind as before");
-    CHECK_EQ(0, support::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
+    CHECK_EQ(0, standin::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
     CHECK_EQ(address(frameProc), address(procedureOf(b.frame)), "the page frame's procedure");
     closePage(b);
     DeleteDC(b.printer);

@@ -1,9 +1,9 @@
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 
 #include <cstdlib>
 #include <set>
 
-namespace support {
+namespace standin {
 namespace {
 
 std::set<const void*> liveBlocks;
@@ -76,4 +76,4 @@ void releaseSaved(NPSavedData* saved)
     countingFree(saved);
 }
 
-}  // namespace support
+}  // namespace standin

@@ -1,10 +1,10 @@
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 
 #include "convert/tables.h"
 
 #include <cstdint>
 
-namespace support {
+namespace standin {
 namespace {
 
 // The letter a document byte stands for, and the byte the converter writes
@@ -118,4 +118,4 @@ std::vector<std::u32string> unicodeLines(const std::string& document)
     return lines;
 }
 
-}  // namespace support
+}  // namespace standin
