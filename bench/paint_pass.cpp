@@ -6,8 +6,8 @@
 #include "bench/passes.h"
 
 #include "npapi/host_services.h"
-#include "tests/fake_win32/fake_win32.h"
 #include "standin/counting_allocator.h"
+#include "tests/fake_win32/fake_win32.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -23,8 +23,14 @@ constexpr uint32_t WindowWidth = 600, WindowHeight = 400;
 constexpr LONG LineHeight = 30;
 const char* const persianFace = "Kavandi";
 const char* const latinFace = "Arial";
-int persianWidth(int code) { return 6 + code * 7 % 9; }
-int latinWidth(int code) { return 5 + code % 8; }
+int persianWidth(int code)
+{
+    return 6 + code * 7 % 9;
+}
+int latinWidth(int code)
+{
+    return 5 + code % 8;
+}
 
 struct PaintSetup {
     std::vector<unsigned char> text;
@@ -89,8 +95,8 @@ std::string check(PaintSetup& s, const char* name)
         persianWidths[code] = persianWidth(code);
         latinWidths[code] = latinWidth(code);
     }
-    const plain::Layout expected = plain::layOut(
-        {s.text.data(), WindowWidth, WindowHeight, s.instance.scrollOffset, persianWidths, latinWidths, LineHeight + 2});
+    const plain::Layout expected = plain::layOut({s.text.data(), WindowWidth, WindowHeight, s.instance.scrollOffset,
+                                                  persianWidths, latinWidths, LineHeight + 2});
 
     fake::setRecording(true);
     fake::clearCalls();
@@ -130,9 +136,15 @@ Pass firstPaintPass(const char* name, const std::string& document)
 
 }  // namespace
 
-Pass paintPass(const std::string& document) { return firstPaintPass("paintPage", document); }
+Pass paintPass(const std::string& document)
+{
+    return firstPaintPass("paintPage", document);
+}
 
-Pass densePaintPass(const std::string& document) { return firstPaintPass("paintPage.dense", document); }
+Pass densePaintPass(const std::string& document)
+{
+    return firstPaintPass("paintPage.dense", document);
+}
 
 Pass laidOutPaintPass(const std::string& document)
 {

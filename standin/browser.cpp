@@ -1,9 +1,9 @@
 #include "standin/browser.h"
 
 #include "engine/engine.h"
+#include "standin/counting_allocator.h"
 #include "standin/local_file.h"
 #include "standin/paths.h"
-#include "standin/counting_allocator.h"
 #include "standin/quoted.h"
 
 #include <algorithm>
@@ -111,8 +111,10 @@ NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>
     const NPError result = plugin.funcs.newp(&mimeType[0], &instance.npp, mode, int16_t(instance.names.size()),
                                              instance.names.data(), instance.values.data(), saved);
     logCall("NPP_New instance=%d type=%s mode=%s argc=%d%s -> %d", instance.number, standin::quoted(type).c_str(),
-            mode == NP_FULL ? "NP_FULL" : mode == NP_EMBED ? "NP_EMBED" : "?", int(instance.names.size()),
-            listed.c_str(), result);
+            mode == NP_FULL    ? "NP_FULL"
+            : mode == NP_EMBED ? "NP_EMBED"
+                               : "?",
+            int(instance.names.size()), listed.c_str(), result);
     return result;
 }
 
@@ -167,10 +169,10 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
         const int32_t ready = plugin.funcs.writeready(&instance.npp, &stream);
         if (ready <= 0) break;
         const int32_t piece = std::min<int32_t>({ready, size - delivery.pushed, 8192});
-        const int32_t taken = plugin.funcs.write(&instance.npp, &stream, delivery.pushed, piece,
-                                                 bytes.data() + delivery.pushed);
-        logCall("NPP_Write instance=%d offset=%d len=%d ready=%d -> %d", instance.number, delivery.pushed, piece,
-                ready, taken);
+        const int32_t taken =
+            plugin.funcs.write(&instance.npp, &stream, delivery.pushed, piece, bytes.data() + delivery.pushed);
+        logCall("NPP_Write instance=%d offset=%d len=%d ready=%d -> %d", instance.number, delivery.pushed, piece, ready,
+                taken);
         if (taken <= 0) break;
         delivery.pushed += std::min(taken, piece);
     }

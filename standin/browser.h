@@ -76,8 +76,8 @@ struct Instance {
 };
 
 // NPP_New with the tag's attributes in their order.
-NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>& params = {},
-                    uint16_t mode = NP_EMBED, NPSavedData* saved = nullptr, const std::string& type = "plugin/prz");
+NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>& params = {}, uint16_t mode = NP_EMBED,
+                    NPSavedData* saved = nullptr, const std::string& type = "plugin/prz");
 
 // NPP_Destroy; what the plug-in hands back lands in `saved` and is the
 // browser's to release (standin::releaseSaved).

@@ -23,6 +23,9 @@ std::string quoted(const char* bytes, std::size_t length)
     return out + "\"";
 }
 
-std::string quoted(const std::string& text) { return quoted(text.data(), text.size()); }
+std::string quoted(const std::string& text)
+{
+    return quoted(text.data(), text.size());
+}
 
 }  // namespace standin

@@ -10,10 +10,10 @@
 // document bytes, cut at 31999 as the stream intake cuts a file.
 #include "engine/engine.h"
 #include "npapi/host_services.h"
+#include "standin/counting_allocator.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/plain_engine.h"
-#include "standin/counting_allocator.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -26,8 +26,15 @@ namespace {
 
 using prz::WordClass;
 
-bool isBreak(unsigned char b) { return b == 0x0A || b == 0x0D; }
-bool endsWord(unsigned char b) { return isBreak(b) || b == 0xA0; }  // consumed, belongs to no word
+bool isBreak(unsigned char b)
+{
+    return b == 0x0A || b == 0x0D;
+}
+// Consumed with the word before, belonging to none.
+bool endsWord(unsigned char b)
+{
+    return isBreak(b) || b == 0xA0;
+}
 
 // The shaped string: a blank, then one code from 32 to 255 for each letter
 // left after merging (a merge joins two letters), then the NUL.
@@ -173,7 +180,8 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     if (p.metricsFail) fake::failMetrics();
     // The line height as the painter takes it: no metrics count as 0, and it
     // is held within 0..32767 so that a full buffer of line breaks stays in 32 bits.
-    const int64_t lineStep = p.metricsFail ? 0 : std::clamp<int64_t>(int64_t(p.tmHeight) + p.tmExternalLeading, 0, 32767);
+    const int64_t lineStep =
+        p.metricsFail ? 0 : std::clamp<int64_t>(int64_t(p.tmHeight) + p.tmExternalLeading, 0, 32767);
 
     std::vector<unsigned char> text(prz::TextBufferSize, 0);  // as NPP_New allocates it
     std::memcpy(text.data(), document, documentLength);

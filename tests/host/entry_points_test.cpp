@@ -6,8 +6,8 @@
 #include "npapi/host_services.h"
 #include "npapi/npapi.h"
 #include "npapi/plugin_callbacks.h"
-#include "tests/fake_win32/fake_win32.h"
 #include "standin/counting_allocator.h"
+#include "tests/fake_win32/fake_win32.h"
 #include "view/view_window_proc.h"
 
 #include <gtest/gtest.h>

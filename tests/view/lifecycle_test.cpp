@@ -180,7 +180,8 @@ TEST_F(LifecycleTest, EachAllocationFailureIsClean)
         }
         EXPECT_EQ(standin::allocatorCounts().live, 0);
         EXPECT_EQ(fake::liveObjects(), 0);
-        if (nth > standin::allocatorCounts().allocations + standin::allocatorCounts().refusals) break;  // nothing failed: every path seen
+        if (nth > standin::allocatorCounts().allocations + standin::allocatorCounts().refusals)
+            break;  // nothing failed: every path seen
     }
 }
 

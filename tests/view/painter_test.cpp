@@ -83,7 +83,8 @@ struct PainterTest : ::testing::Test {
 
 TEST_F(PainterTest, CallsOfAPaint)
 {
-    load("ab\xA0" "12");
+    load("ab\xA0"
+         "12");
     const std::vector<Drawn> drawn = paint();
     static const fake::Call calls[] = {
         {"SetMapMode", "dc", "1"},
@@ -141,7 +142,8 @@ TEST_F(PainterTest, LatinWordsDrawnOnThePersianBaseline)
 {
     fake::setTextMetrics("Kavandi", 18, 2, 15);
     fake::setTextMetrics("Arial", 16, 0, 12);
-    load("ab\xA0" "12\nab");
+    load("ab\xA0"
+         "12\nab");
     area.height = 55;  // the second line's top (60) lies past the band
     const std::vector<Drawn> expected = {{170, 43, "ab", 'L'}, {150, 40, "12", 'P'}};
     EXPECT_EQ(paint(), expected);
@@ -199,6 +201,7 @@ TEST_F(PainterTest, NoDeviceCallsPerWord)
     EXPECT_EQ(fake::calls({"GetCharWidthA"}).size(), 2u);
     EXPECT_EQ(fake::calls({"GetTextMetricsA"}).size(), 2u);
     EXPECT_EQ(fake::calls({"TextOutA"}).size(), 51u);
+    // clang-format off
     static const fake::Call selections[] = {
         {"SelectObject", "dc", "Kavandi/-24"},
         {"SelectObject", "dc", "Arial/-20"},
@@ -207,6 +210,7 @@ TEST_F(PainterTest, NoDeviceCallsPerWord)
         {"SelectObject", "dc", "Kavandi/-24"},  // the digits
         {"SelectObject", "dc", "SYSTEM_FONT"},
     };
+    // clang-format on
     EXPECT_TRUE(fake::sameCalls(selections, fake::calls({"SelectObject"})));
     EXPECT_EQ(fake::selectedFont(dc), fake::stockFont());
 }
@@ -269,7 +273,11 @@ TEST_F(PainterTest, LongestPersianWord)
 TEST_F(PainterTest, LaidOutPaintsDrawWhatAWholeLayoutDraws)
 {
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "\xC8\xC7\xE4\xC7\xA0" "ab cd\xA0" "12\xA0" + std::string(i % 3, '\n');
+    for (int i = 0; i < 60; ++i)
+        text += "\xC8\xC7\xE4\xC7\xA0"
+                "ab cd\xA0"
+                "12\xA0" +
+                std::string(i % 3, '\n');
     load(text);
     paint();
     ASSERT_NE(v.layout, nullptr);
@@ -303,7 +311,13 @@ const Change changes[] = {
 TEST_F(PainterTest, KeptLayoutIsRemadeWhenItsInputsChange)
 {
     for (const Change& change : changes) {
-        load("ab\xA0\xC8\xD3\xA0" "ab\n\xC8\xD3\xA0" "bb\xA0" "ab\xA0" "ab\xA0" "ab\xA0\xC8\xD3\xA0" "ab");
+        load("ab\xA0\xC8\xD3\xA0"
+             "ab\n\xC8\xD3\xA0"
+             "bb\xA0"
+             "ab\xA0"
+             "ab\xA0"
+             "ab\xA0\xC8\xD3\xA0"
+             "ab");
         area.width = 100;
         paint();
         change.apply(*this);

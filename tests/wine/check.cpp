@@ -63,8 +63,7 @@ std::string show(const std::wstring& text)
     return out + "\"";
 }
 
-void fail(const char* file, int line, const std::string& what, const std::string& expected,
-          const std::string& actual)
+void fail(const char* file, int line, const std::string& what, const std::string& expected, const std::string& actual)
 {
     ++failures;
     std::printf("%s:%d: [%s] %s\n    expected: %s\n    actual:   %s\n", file, line, currentCase, what.c_str(),

@@ -176,9 +176,9 @@ bool runUnixCommand(const std::string& command)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CHECK(CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process),
-               "started the Unix shell for: " + command))
+    if (!CHECK(
+            CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process),
+            "started the Unix shell for: " + command))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

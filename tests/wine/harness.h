@@ -4,12 +4,12 @@
 // and closed, and the pixels of a window.
 #pragma once
 
-#include "tests/wine/check.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
-#include "standin/page_window.h"
 #include "standin/counting_allocator.h"
+#include "standin/page_window.h"
 #include "standin/quoted.h"
+#include "tests/wine/check.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The plug-in's memory comes from the host table NP_Initialize last kept, and
 // all of it goes back: instances driven through the real DLL.
-#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
+#include "tests/wine/harness.h"
 
 #include <windows.h>
 
