@@ -115,7 +115,8 @@ view-prefix: fonts
 demo: build view-prefix web web-deps
 	@standin/run-przhost.sh $(abspath $(VIEW_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) --screenshot $(abspath $(BUILD))/demo.png --scroll 2:6
-	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
+	@# The README's picture, rewritten only when its pixels change (a PNG holds its time of writing).
+	@[ "$$(compare -metric AE $(BUILD)/demo.png samples/demo.png null: 2>&1)" = 0 ] || cp $(BUILD)/demo.png samples/demo.png
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/demo_picture.mjs $(abspath $(BUILD))/demo-web.png
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the

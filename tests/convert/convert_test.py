@@ -47,7 +47,9 @@ def decode(document):
 
 class SamplesTest(unittest.TestCase):
     def test_each_sample_is_its_text_converted_and_converts_back(self):
-        self.assertEqual({p.stem for p in SAMPLES}, {"poem", "prose", "long"})
+        documents = sorted((ROOT / "samples").glob("*.prz"))
+        self.assertTrue(SAMPLES)
+        self.assertEqual([p.stem for p in SAMPLES], [p.stem for p in documents], "a text beside every document")
         for text_path in SAMPLES:
             document = text_path.with_suffix(".prz").read_bytes()
             with self.subTest(sample=text_path.name):

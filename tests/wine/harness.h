@@ -1,4 +1,4 @@
-// What the Windows test programs add to the browser core (tools/przhost):
+// What the Windows test programs add to the browser core (standin/browser.h):
 // the plug-in's path from the command line, checked start and stop, a page
 // with one plug-in window, documents in the temp folder, message boxes found
 // and closed, and the pixels of a window.
