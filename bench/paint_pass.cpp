@@ -41,12 +41,6 @@ struct PaintSetup {
 
 NPNetscapeFuncs host;
 
-HFONT createFont(int height, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-}
-
 // The fake's fonts, set once for all passes.
 void setUpFonts()
 {
@@ -77,8 +71,8 @@ std::shared_ptr<PaintSetup> setUp(const std::string& document)
     s->instance.window = &s->record;
     s->instance.text = s->text.data();
     s->instance.textLength = int32_t(document.size());
-    s->instance.persianFont = createFont(-24, persianFace);
-    s->instance.latinFont = createFont(-20, latinFace);
+    s->instance.persianFont = prz::createPageFont(-24, persianFace);
+    s->instance.latinFont = prz::createPageFont(-20, latinFace);
     s->instance.scrollBar = fake::createWindow("scrollbar");
     s->dc = fake::createDC("screen");
     prepareLayout(&s->instance);

@@ -140,12 +140,6 @@ struct PaintParameters {
 const char* const persianFace = "Kavandi";
 const char* const latinFace = "Arial";
 
-HFONT createFont(int height, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-}
-
 // paintPage's calls against the plain layout of the same page.
 void checkPaint(prz::ViewInstance& instance, HDC dc, const prz::plain::Layout& expected)
 {
@@ -192,8 +186,8 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     instance.window = &record;
     instance.text = text.data();
     instance.textLength = int32_t(documentLength);
-    instance.persianFont = createFont(-24, persianFace);
-    instance.latinFont = createFont(-20, latinFace);
+    instance.persianFont = prz::createPageFont(-24, persianFace);
+    instance.latinFont = prz::createPageFont(-20, latinFace);
     instance.scrollBar = fake::createWindow("scrollbar");
     const HDC dc = fake::createDC("window");
     if (keepLayout) prz::prepareLayout(&instance);

@@ -48,6 +48,7 @@ from windows_texts import crlf  # noqa: E402
 
 ID = identity.identity()
 LICENSE = Path(__file__).resolve().parents[2] / "LICENSE"
+XVFB = Path(__file__).resolve().parents[2] / "standin" / "xvfb.sh"
 
 # The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
 DEFAULT_DIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
@@ -372,23 +373,19 @@ def check_uninstalled(wine, setup, failures):
 
 
 class Display:
-    """An Xvfb display of the test's own, for the reader's windows."""
+    """A display of the test's own (standin/xvfb.sh), for the reader's windows."""
 
     def __enter__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                                        "1280x1024x24"], pass_fds=[write], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write)
-        with os.fdopen(read) as number:
-            self.name = ":" + number.readline().strip()
-        if self.name == ":":
-            sys.exit("Xvfb did not start")
+        self.state = tempfile.mkdtemp()
+        started = subprocess.run([XVFB, "start", self.state], capture_output=True, text=True)
+        if started.returncode != 0:
+            sys.exit(started.stderr)
+        self.name = started.stdout.strip()
         return self
 
     def __exit__(self, *_):
-        self.server.terminate()
-        self.server.wait(timeout=60)
+        subprocess.run([XVFB, "stop", self.state], check=True)
+        shutil.rmtree(self.state)
 
 
 def windows_path(path):

@@ -33,8 +33,8 @@ struct PainterTest : ::testing::Test {
         fake::setTextMetrics("Kavandi", 18, 2);
         const HWND browser = fake::createWindow("browser");
         v.scrollBar = CreateWindowExA(0, "scrollbar", nullptr, 0, 0, 0, 0, 0, browser, nullptr, nullptr, nullptr);
-        v.persianFont = CreateFontA(-24, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Kavandi");
-        v.latinFont = CreateFontA(-20, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Arial");
+        v.persianFont = prz::createPageFont(-24, "Kavandi");
+        v.latinFont = prz::createPageFont(-20, "Arial");
         area.width = 200;
         area.height = 300;
         v.window = &area;

@@ -1,5 +1,7 @@
 #include "tests/wine/harness.h"
 
+#include "view/page_painter.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,8 +41,7 @@ void stopPlugin(standin::Plugin& plugin)
 int lineStep(const char* face, int size)
 {
     HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    HFONT font = prz::createPageFont(-size, face);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);

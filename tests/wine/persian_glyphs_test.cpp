@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
+#include "view/page_painter.h"
 
 #include <windows.h>
 
@@ -56,12 +57,7 @@ struct FaceDC {
     HFONT font;
     HGDIOBJ previous;
 
-    explicit FaceDC(const char* face)
-        : font(CreateFontA(-FontSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face)),
-          previous(SelectObject(dc, font))
-    {
-    }
+    explicit FaceDC(const char* face) : font(prz::createPageFont(-FontSize, face)), previous(SelectObject(dc, font)) {}
     ~FaceDC()
     {
         SelectObject(dc, previous);

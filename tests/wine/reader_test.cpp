@@ -19,6 +19,7 @@
 #include "standin/paths.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
+#include "view/page_painter.h"
 
 #include <windows.h>
 
@@ -429,8 +430,7 @@ std::vector<PrintedPage> readPostScript(const std::string& text)
 // The glyph indices the face gives these codes.
 std::vector<WORD> glyphIndices(HDC dc, const char* face, const std::string& codes)
 {
-    const HFONT font = CreateFontA(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    const HFONT font = prz::createPageFont(-24, face);
     const HGDIOBJ previous = SelectObject(dc, font);
     std::vector<WORD> indices(codes.size());
     GetGlyphIndicesA(dc, codes.data(), int(codes.size()), indices.data(), 0);

@@ -3,16 +3,13 @@ as the plug-in measures them), against two ways of scaling the design
 widths: plain rounding, round(advance × size / unitsPerEm), and the
 fixed-point steps of the rasterizer Wine uses."""
 
-import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
 from fontTools.ttLib import TTFont
 
-HERE = Path(__file__).resolve().parent
 SIZES = range(8, 73)
-CODES = range(32, 256)
-COMPILER = "i686-w64-mingw32-g++-posix"
+CODES = range(32, 256)  # what przhost --metrics prints widths of
 
 
 def fixed_point_width(advance, size, units_per_em):
@@ -32,13 +29,6 @@ class FaceWidths:
     example: str = ""       # the first pair that is not plainly rounded
 
 
-def _program(out):
-    source, program = HERE / "gdi_widths.cpp", Path(out) / "gdi_widths.exe"
-    if not program.exists() or program.stat().st_mtime < source.stat().st_mtime:
-        subprocess.run([COMPILER, "-O2", "-static", "-o", str(program), str(source), "-lgdi32"], check=True)
-    return program
-
-
 def _design_widths(path):
     font = TTFont(path)
     symbol = next(t for t in font["cmap"].tables if (t.platformID, t.platEncID) == (3, 0)).cmap
@@ -48,23 +38,22 @@ def _design_widths(path):
                                      for c in CODES]
 
 
-def compare(session, fonts, out, faces):
-    """[FaceWidths] for every face, over SIZES."""
-    program = _program(out)
-    results = []
-    for face in faces:
-        upm, design = _design_widths(Path(fonts) / f"{face}.ttf")
-        result = FaceWidths(face)
-        for line in session.run([str(program), face, *map(str, SIZES)]).splitlines():
-            size, *reported = map(int, line.split())
-            for code, advance, width in zip(CODES, design, reported):
-                result.measured += 1
-                if width != int(advance * size / upm + 0.5):
-                    result.not_rounded += 1
-                    result.example = result.example or f"{size} px, code {code}: {advance * size / upm:.3f} -> {width}"
-                result.not_fixed_point += width != fixed_point_width(advance, size, upm)
-        results.append(result)
-    return results
+def compare(session, fonts, przhost, faces):
+    """[FaceWidths] for every face, over SIZES, as przhost --metrics gives
+    them (each font made as the plug-in makes it)."""
+    results = {face: FaceWidths(face) for face in faces}
+    design = {face: _design_widths(Path(fonts) / f"{face}.ttf") for face in faces}
+    reported = session.run([str(przhost), "--metrics", f"{SIZES.start}:{SIZES.stop - 1}", ",".join(faces)])
+    for line in reported.splitlines():
+        face, size, _ascent, _descent, _height, _leading, *widths = line.split()
+        size, (upm, advances), result = int(size), design[face], results[face]
+        for code, advance, width in zip(CODES, advances, map(int, widths)):
+            result.measured += 1
+            if width != int(advance * size / upm + 0.5):
+                result.not_rounded += 1
+                result.example = result.example or f"{size} px, code {code}: {advance * size / upm:.3f} -> {width}"
+            result.not_fixed_point += width != fixed_point_width(advance, size, upm)
+    return list(results.values())
 
 
 def print_table(results):

@@ -208,7 +208,8 @@ def main(argv=None):
         pictures = list(zip(plugin, browser))
         readings = list(pool.map(lambda pair: (read_back(pair[0]), read_back(pair[1])), pictures))
         inks = list(pool.map(lambda pair: (ink(pair[0]), ink(pair[1])), pictures))
-        widths = gdi_widths.compare(session, fonts, out, [f.name for f in build_fonts.FACES])
+        widths = gdi_widths.compare(session, fonts, build / "win32" / "przhost.exe",
+                                     [f.name for f in build_fonts.FACES])
 
     scores, total = {}, Score()
     for page, (plugin_text, browser_text), page_inks in zip(pages, readings, inks):
