@@ -47,11 +47,13 @@ build: native win32 win64
 fonts: deps
 	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
 
-# engine/format.json anew from the engine: the document format's facts for
-# the Python tools (`make test` checks that it is current).
+# engine/format.json and engine/identity.json anew from the engine: the
+# document format's facts and the product's identity (with the faces and the
+# buttons) for all that is not C++ (`make test` checks that they are current).
 .PHONY: format-facts
 format-facts: native
 	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/engine/prz-format-facts
+	@$(PYTHON) tools/identity.py --write $(NATIVE)/engine/prz-identity-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
@@ -170,8 +172,10 @@ package: win32 win64 fonts web
 	@tools/install-deps.sh nsis zip
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
-	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
-	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	@$(PYTHON) tools/identity.py --nsis $(DIST)/parts/identity.nsh
+	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh \
+	  -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
+	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
 	  -DPRZREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DPRZREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
 	  -DREADER_FILE=$(abspath $(WEB))/prz-reader.html -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \

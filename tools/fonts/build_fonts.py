@@ -50,17 +50,15 @@ class Face:
     weight: float        # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
 
 
-FACE_NAMES = identity.faces()  # by "pcfont" 1 to 4
-FACES = [
-    Face(FACE_NAMES[0], NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 9),
-    Face(FACE_NAMES[1], FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 10),
-    Face(FACE_NAMES[2], NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 7),
-    Face(FACE_NAMES[3], FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 0),  # heavy already: thicker strokes close its dots and counters
+# Each face's source, in the order of engine/faces.h's list (pcfont 1 first).
+SOURCES = [
+    (NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)", tuple(NOTO_LICENSE), 9),
+    (FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)", tuple(FARSIWEB_LICENSE), 10),
+    (NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)", tuple(NOTO_LICENSE), 7),
+    # heavy already: thicker strokes close its dots and counters
+    (FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)", tuple(FARSIWEB_LICENSE), 0),
 ]
+FACES = [Face(name, *source) for name, source in zip(identity.faces(), SOURCES, strict=True)]
 
 
 def _license_text(face):
