@@ -23,7 +23,8 @@ all: build
 deps:
 	@tools/install-deps.sh
 
-native: deps
+native:
+	@tools/install-deps.sh native convert
 	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_WIN64_DIR=$(abspath $(WIN64)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) \
 	  -DPRZ_WINEPREFIX=$(abspath $(PREFIX)) -DPRZ_WINEPREFIX64=$(abspath $(PREFIX64))
@@ -37,14 +38,16 @@ TOOLCHAIN_win64 := mingw-x86_64
 configure_windows = $(CMAKE_Q) -S . -B $(BUILD)/$(1) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$(1)).cmake
 
-win32 win64: deps
+win32 win64:
+	@tools/install-deps.sh cross
 	@$(call configure_windows,$@)
 	@cmake --build $(BUILD)/$@ -j$(JOBS)
 
 build: native win32 win64
 
 # The four Persian display faces, made from free fonts.
-fonts: deps
+fonts:
+	@tools/install-deps.sh fonts
 	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
 
 # engine/format.json and engine/identity.json anew from the engine: the
@@ -66,8 +69,8 @@ WASM := $(BUILD)/wasm
 DIST := $(BUILD)/dist
 EXTENSION := $(BUILD)/extension
 
-web: deps
-	@tools/install-deps.sh clang lld llvm python3-brotli esbuild
+web:
+	@tools/install-deps.sh web fonts esbuild
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
 	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
 	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
@@ -95,6 +98,7 @@ web-deps:
 # A Wine prefix of our own for each width, with the fonts, "Arial" and the
 # short folder names.
 wineprefix: fonts
+	@tools/install-deps.sh wine
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
@@ -103,18 +107,20 @@ wineprefix: fonts
 # of its own with them, which `make demo` shares.
 VIEW_PREFIX := $(BUILD)/view-prefix
 
-viewer: deps view-prefix
+viewer: view-prefix
+	@tools/install-deps.sh cross
 	@$(call configure_windows,win32)
 	@cmake --build $(WIN32) -j$(JOBS) --target przhost npprz32 przreader
 
 .PHONY: view-prefix
 view-prefix: fonts
+	@tools/install-deps.sh wine
 	@tests/wine/make-prefix.sh $(abspath $(VIEW_PREFIX)) $(abspath $(FONTS)) win32
 
 # The product at work: przhost shows samples/demo.html through the plug-in in
 # the viewer's Wine prefix and writes the page's screenshot to $(BUILD)/demo.png
 # (on the display of $$DISPLAY if there is one, else under Xvfb).
-demo: build view-prefix web web-deps
+demo: deps build view-prefix web web-deps
 	@standin/run-przhost.sh $(abspath $(VIEW_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) --screenshot $(abspath $(BUILD))/demo.png --scroll 2:6
 	@# The README's picture, rewritten only when its pixels change (a PNG holds its time of writing).
@@ -123,7 +129,7 @@ demo: build view-prefix web web-deps
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: build fonts wineprefix view-prefix web extension web-deps asan package
+test: deps build fonts wineprefix view-prefix web extension web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -136,7 +142,8 @@ ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: asan
-asan: deps
+asan:
+	@tools/install-deps.sh native convert
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
@@ -169,7 +176,7 @@ fuzz:
 # setup under Wine.
 .PHONY: package
 package: win32 win64 fonts web
-	@tools/install-deps.sh nsis zip
+	@tools/install-deps.sh installer
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
 	@$(PYTHON) tools/identity.py --nsis $(DIST)/parts/identity.nsh
@@ -236,7 +243,7 @@ bench-wine: win32 win64 wineprefix
 # The product's C++ formatted as .clang-format says (`make test` checks it).
 .PHONY: format
 format:
-	@tools/install-deps.sh
+	@tools/install-deps.sh clang-format
 	@tools/format.sh
 
 # The web viewer's speed, not part of `make test` either: in headless
