@@ -25,7 +25,7 @@ def read_rule(readme):
     for line in readme.read_text(encoding="utf-8").splitlines():
         if line.startswith(RULE_PREFIX):
             rule = {}
-            for group in line[len(RULE_PREFIX):].split("·"):
+            for group in line[len(RULE_PREFIX) :].split("·"):
                 room, allowed = group.split("→")
                 rule[room.strip(" `")] = [a.strip(" `") for a in allowed.split(",")]
             return rule
@@ -48,8 +48,10 @@ def main(argv):
                 continue
             for include in INCLUDE.findall(source.read_text(encoding="utf-8")):
                 if not allowed(include, room, targets):
-                    faults.append(f"{source.relative_to(root)}: includes {include}, "
-                                  f"which {room}/ may not use ({', '.join(targets)})")
+                    faults.append(
+                        f"{source.relative_to(root)}: includes {include}, "
+                        f"which {room}/ may not use ({', '.join(targets)})"
+                    )
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -33,8 +33,11 @@ def told(lines):
             continue
         for hint in HINTS:
             line = line.replace(hint, "")
-        out.append(line.replace("refused; --allow-long writes it, --split writes it in parts",
-                                "refused; --allow-long writes it"))
+        out.append(
+            line.replace(
+                "refused; --allow-long writes it, --split writes it in parts", "refused; --allow-long writes it"
+            )
+        )
     return out
 
 

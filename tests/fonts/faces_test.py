@@ -210,8 +210,10 @@ class FacesTest(unittest.TestCase):
         for name, face in self.faces.items():
             source = face.source["hhea"]
             with self.subTest(face=name):
-                self.assertGreaterEqual(face.font["OS/2"].usWinAscent + face.font["OS/2"].usWinDescent
-                                        + face.font["hhea"].lineGap, source.ascent - source.descent + source.lineGap)
+                self.assertGreaterEqual(
+                    face.font["OS/2"].usWinAscent + face.font["OS/2"].usWinDescent + face.font["hhea"].lineGap,
+                    source.ascent - source.descent + source.lineGap,
+                )
                 self.assertEqual(face.font["hhea"].lineGap, source.lineGap)
 
     def test_hinted_for_gdi_at_every_size(self):

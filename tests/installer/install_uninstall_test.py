@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the setup program silently in a fresh Wine prefix of its own (a copy
+r"""Runs the setup program silently in a fresh Wine prefix of its own (a copy
 of a pristine one, TEMPLATE, that make-prefix.sh keeps), with browsers
 planted in the registry, and checks the files and registry values it
 promises; installs again over it, in the same folder and then in another
@@ -129,28 +129,65 @@ def installed_keys(widths, instdir):
 # find there; None where the browser's folder is gone and nothing may be
 # created).
 BROWSERS = [
-    (32, r"Software\Netscape\Netscape Navigator\4.79 (en)\Main", "Install Directory",
-     r"C:\Netscape\Communicator\Program", r"C:\Netscape\Communicator\Program\Plugins"),
-    (32, r"Software\Netscape\Netscape 6\6.2 (en)\Main", "Plugins Directory",
-     r"C:\Netscape 6\Plugins", r"C:\Netscape 6\Plugins"),
-    (32, r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions", "Plugins",
-     r"C:\Mozilla Firefox\plugins", r"C:\Mozilla Firefox\plugins"),
+    (
+        32,
+        r"Software\Netscape\Netscape Navigator\4.79 (en)\Main",
+        "Install Directory",
+        r"C:\Netscape\Communicator\Program",
+        r"C:\Netscape\Communicator\Program\Plugins",
+    ),
+    (
+        32,
+        r"Software\Netscape\Netscape 6\6.2 (en)\Main",
+        "Plugins Directory",
+        r"C:\Netscape 6\Plugins",
+        r"C:\Netscape 6\Plugins",
+    ),
+    (
+        32,
+        r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions",
+        "Plugins",
+        r"C:\Mozilla Firefox\plugins",
+        r"C:\Mozilla Firefox\plugins",
+    ),
     # Firefox names its folder under a second key too; here spelt with a trailing backslash.
-    (32, r"Software\Mozilla\Mozilla Firefox 3.6\extensions", "Plugins",
-     "C:\\Mozilla Firefox\\plugins\\", r"C:\Mozilla Firefox\plugins"),
+    (
+        32,
+        r"Software\Mozilla\Mozilla Firefox 3.6\extensions",
+        "Plugins",
+        "C:\\Mozilla Firefox\\plugins\\",
+        r"C:\Mozilla Firefox\plugins",
+    ),
     (32, r"Software\Mozilla\SeaMonkey\2.0 (en-US)\Main", "Install Directory", r"C:\SeaMonkey", None),
-    (64, r"Software\Mozilla\Mozilla Firefox\52.9.0 ESR (x64 en-US)\Extensions", "Plugins",
-     r"C:\Program Files\Mozilla Firefox\plugins", r"C:\Program Files\Mozilla Firefox\plugins"),
-    (64, r"Software\Mozilla\SeaMonkey\2.53 (x64 en-US)\Main", "Install Directory",
-     r"C:\Program Files\SeaMonkey", r"C:\Program Files\SeaMonkey\Plugins"),
-    (64, r"Software\Mozilla\Mozilla Firefox\60.9.0 ESR (x64 en-US)\Main", "Install Directory",
-     r"C:\Program Files\Firefox 60 gone", None),
+    (
+        64,
+        r"Software\Mozilla\Mozilla Firefox\52.9.0 ESR (x64 en-US)\Extensions",
+        "Plugins",
+        r"C:\Program Files\Mozilla Firefox\plugins",
+        r"C:\Program Files\Mozilla Firefox\plugins",
+    ),
+    (
+        64,
+        r"Software\Mozilla\SeaMonkey\2.53 (x64 en-US)\Main",
+        "Install Directory",
+        r"C:\Program Files\SeaMonkey",
+        r"C:\Program Files\SeaMonkey\Plugins",
+    ),
+    (
+        64,
+        r"Software\Mozilla\Mozilla Firefox\60.9.0 ESR (x64 en-US)\Main",
+        "Install Directory",
+        r"C:\Program Files\Firefox 60 gone",
+        None,
+    ),
 ]
 
 # Another plug-in of each width, registered and in a browser's folder: it must survive.
 OTHER_KEY = r"Software\MozillaPlugins\@example.org/Other"
-OTHER_DLLS = {32: r"C:\Netscape\Communicator\Program\Plugins\npother.dll",
-              64: r"C:\Program Files\Mozilla Firefox\plugins\npother64.dll"}
+OTHER_DLLS = {
+    32: r"C:\Netscape\Communicator\Program\Plugins\npother.dll",
+    64: r"C:\Program Files\Mozilla Firefox\plugins\npother64.dll",
+}
 # A font of the prefix itself (make-prefix.sh), beside ours in the fonts key.
 OTHER_FONT = "Liberation Sans (TrueType)"
 
@@ -176,8 +213,12 @@ class WineRun:
     def __init__(self, prefix, arch):
         self.prefix = prefix
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}  # silent: no screen
-        self.env.update(WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d")  # no menus on the host
+        self.env.update(
+            WINEPREFIX=str(prefix),
+            WINEARCH=arch,
+            WINEDEBUG="-all",
+            WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d",
+        )  # no menus on the host
 
     def host_path(self, windows_path):
         """The prefix's file for a path on drive C:."""
@@ -193,8 +234,14 @@ class WineRun:
         # Output through a file: Wine's services inherit it and would hold a
         # pipe open until the server ends.
         with tempfile.TemporaryFile("w+") as out:
-            done = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
-                                  stdout=out, stderr=subprocess.STDOUT, timeout=240)
+            done = subprocess.run(
+                ["wine", *args],
+                env=self.env,
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=subprocess.STDOUT,
+                timeout=240,
+            )
             out.seek(0)
             done.stdout = out.read()
         if wait:
@@ -291,9 +338,15 @@ def check_installed(wine, setup, instdir, failures, when):
             failures.append(f"{when}: {path} missing")
         elif file.read_bytes() != expected:
             failures.append(f"{when}: {path} is not {source} as packaged")
-    failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
-                 if wine.host_path(path).exists()]
-    for link, target in ((READER_LINK, instdir + r"\prz-reader.html"), (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM)):
+    failures += [
+        f"{when}: {path}, of the wrong width there"
+        for path in absent_files(setup, instdir)
+        if wine.host_path(path).exists()
+    ]
+    for link, target in (
+        (READER_LINK, instdir + r"\prz-reader.html"),
+        (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM),
+    ):
         if not links_to(wine, link, target):
             failures.append(f"{when}: no Start-menu entry {link} for {target}")
     if not wine.host_path(instdir + r"\uninstall.exe").is_file():
@@ -308,8 +361,9 @@ def check_installed(wine, setup, instdir, failures, when):
             continue
         for name, data in expected.items():
             if found.get(name) != data:
-                failures.append(f"{when}: {key} \"{name}\" in the {view}-bit view: expected {data!r}, "
-                                f"found {found.get(name)!r}")
+                failures.append(
+                    f'{when}: {key} "{name}" in the {view}-bit view: expected {data!r}, ' f"found {found.get(name)!r}"
+                )
 
 
 def check_moved(wine, setup, failures):
@@ -351,14 +405,17 @@ def check_uninstalled(wine, setup, failures):
     if wine.values(setup.width, READER_SETTINGS_KEY) is not None:
         failures.append(f"uninstalled: the reader's settings {READER_SETTINGS_KEY} left")
     fonts = wine.values(max(setup.widths), FONTS_KEY) or {}
-    failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths, OTHER_DIR)[
-        max(setup.widths), FONTS_KEY] if name in fonts]
+    failures += [
+        f'uninstalled: font value "{name}" left'
+        for name in installed_keys(setup.widths, OTHER_DIR)[max(setup.widths), FONTS_KEY]
+        if name in fonts
+    ]
     if "PendingFileRenameOperations" in (wine.values(64 if 64 in setup.widths else 32, PENDING_KEY) or {}):
         failures.append("uninstalled: files wait to be deleted at the next reboot")
 
     # What is not ours stays.
     if OTHER_FONT not in fonts:
-        failures.append(f"uninstalled: took \"{OTHER_FONT}\" from the fonts key")
+        failures.append(f'uninstalled: took "{OTHER_FONT}" from the fonts key')
     for width in setup.widths:
         if wine.values(width, "HKLM\\" + OTHER_KEY) is None:
             failures.append(f"uninstalled: took the key of another plug-in, {OTHER_KEY}, in the {width}-bit view")
@@ -401,13 +458,20 @@ def open_documents(wine, setup, args, instdir, failures):
     with tempfile.TemporaryDirectory() as work:
         document, text = Path(work) / args.document.name, Path(work) / "text.txt"
         shutil.copy(args.document, document)
-        subprocess.run([str(args.converter), "--to-utf8", "--replace", str(document), str(text)], check=True,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run(
+            [str(args.converter), "--to-utf8", "--replace", str(document), str(text)],
+            check=True,
+            stderr=subprocess.DEVNULL,
+        )
         wine.wait()  # the runs below start a Wine session of their own, on the display
         runs = {
             "opened through the association": ["open", windows_path(document), instdir + "\\" + READER_PROGRAM],
             "handed over by the plug-in's first button": [
-                "handoff", instdir + "\\" + DLLS[setup.width], windows_path(document), VIEWER],
+                "handoff",
+                instdir + "\\" + DLLS[setup.width],
+                windows_path(document),
+                VIEWER,
+            ],
         }
         with Display() as display:
             for what, arguments in runs.items():
@@ -425,8 +489,18 @@ def plant_other_product(wine, setup):
     viewer.parent.mkdir(parents=True)
     viewer.write_bytes(OTHER_VIEWER)
     reg = wine.host_path(r"C:\other.reg")
-    reg.write_text("\r\n".join(["REGEDIT4", "", f"[{EXTENSION_KEY.replace('HKLM', 'HKEY_LOCAL_MACHINE')}]",
-                                 f'@="{OTHER_PROGID}"', '"Content Type"="text/x-other"', ""]))
+    reg.write_text(
+        "\r\n".join(
+            [
+                "REGEDIT4",
+                "",
+                f"[{EXTENSION_KEY.replace('HKLM', 'HKEY_LOCAL_MACHINE')}]",
+                f'@="{OTHER_PROGID}"',
+                '"Content Type"="text/x-other"',
+                "",
+            ]
+        )
+    )
     wine.run("reg", "import", r"C:\other.reg", f"/reg:{setup.width}", wait=False)
     reg.unlink()
 

@@ -44,10 +44,10 @@ LATIN = LIBERATION + "LiberationSans-Regular.ttf"
 @dataclass(frozen=True)
 class Face:
     name: str
-    source: str          # the Persian font the face is made from
-    source_name: str     # its name and Debian package, for the name table
-    licenses: tuple      # files that make up the source's license
-    weight: float        # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
+    source: str  # the Persian font the face is made from
+    source_name: str  # its name and Debian package, for the name table
+    licenses: tuple  # files that make up the source's license
+    weight: float  # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
 
 
 # Each face's source, in the order of engine/faces.h's list (pcfont 1 first).
@@ -62,17 +62,25 @@ FACES = [Face(name, *source) for name, source in zip(identity.faces(), SOURCES, 
 
 
 def _license_text(face):
-    parts = [f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
-             f"{Path(LATIN).stem} (fonts-liberation) where the source has none.\n"
-             f"It is distributed under the licenses of those fonts, which follow.\n"]
+    parts = [
+        f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
+        f"{Path(LATIN).stem} (fonts-liberation) where the source has none.\n"
+        f"It is distributed under the licenses of those fonts, which follow.\n"
+    ]
     for path in (*face.licenses, *LIBERATION_LICENSE):
         parts.append(f"\n===== {path} =====\n\n" + Path(path).read_text(encoding="utf-8", errors="replace"))
     return "".join(parts)
 
 
 def _inputs(face):
-    generator = [*HERE.glob("*.py"), HERE.parent / "encoding_table.py", HERE.parent.parent / "convert" / "encoding.txt",
-                 HERE.parent / "format_facts.py", format_facts.FACTS, identity.IDENTITY]
+    generator = [
+        *HERE.glob("*.py"),
+        HERE.parent / "encoding_table.py",
+        HERE.parent.parent / "convert" / "encoding.txt",
+        HERE.parent / "format_facts.py",
+        format_facts.FACTS,
+        identity.IDENTITY,
+    ]
     return [Path(face.source), Path(LATIN), *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 
 

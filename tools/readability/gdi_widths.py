@@ -23,10 +23,10 @@ def fixed_point_width(advance, size, units_per_em):
 @dataclass
 class FaceWidths:
     face: str
-    measured: int = 0       # code and size pairs
-    not_rounded: int = 0    # reported width != round(advance × size / unitsPerEm)
+    measured: int = 0  # code and size pairs
+    not_rounded: int = 0  # reported width != round(advance × size / unitsPerEm)
     not_fixed_point: int = 0
-    example: str = ""       # the first pair that is not plainly rounded
+    example: str = ""  # the first pair that is not plainly rounded
 
 
 def _design_widths(path):
@@ -34,8 +34,9 @@ def _design_widths(path):
     symbol = next(t for t in font["cmap"].tables if (t.platformID, t.platEncID) == (3, 0)).cmap
     advances = font["hmtx"]
     default = advances[".notdef"][0]
-    return font["head"].unitsPerEm, [advances[symbol[0xF000 + c]][0] if 0xF000 + c in symbol else default
-                                     for c in CODES]
+    return font["head"].unitsPerEm, [
+        advances[symbol[0xF000 + c]][0] if 0xF000 + c in symbol else default for c in CODES
+    ]
 
 
 def compare(session, fonts, przhost, faces):
@@ -57,8 +58,10 @@ def compare(session, fonts, przhost, faces):
 
 
 def print_table(results):
-    print(f"Advance widths GetCharWidthA reports under Wine, codes {CODES.start}..{CODES.stop - 1} at "
-          f"{SIZES.start}..{SIZES.stop - 1} px, that differ from the design width scaled")
+    print(
+        f"Advance widths GetCharWidthA reports under Wine, codes {CODES.start}..{CODES.stop - 1} at "
+        f"{SIZES.start}..{SIZES.stop - 1} px, that differ from the design width scaled"
+    )
     print(f"  {'face':<9} {'rounded':>13}  {'fixed-point':>11}  first difference from rounding")
     for r in results:
         print(f"  {r.face:<9} {r.not_rounded:>5} of {r.measured:<5} {r.not_fixed_point:>11}  {r.example}")

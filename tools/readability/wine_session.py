@@ -27,13 +27,19 @@ class Session:
             raise
 
     def _start(self):
-        subprocess.run([str(ROOT / "tests" / "wine" / "make-prefix.sh"), str(self.prefix), str(self.fonts)],
-                       check=True)
+        subprocess.run([str(ROOT / "tests" / "wine" / "make-prefix.sh"), str(self.prefix), str(self.fonts)], check=True)
         self.folder = tempfile.TemporaryDirectory()
-        display = subprocess.run([str(XVFB), "start", self.folder.name, f"1280x{self.height}"], check=True,
-                                 stdout=subprocess.PIPE, text=True).stdout.strip()
-        self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=str(self.prefix),
-                        WINEARCH="win32", WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree=;mshtml=")
+        display = subprocess.run(
+            [str(XVFB), "start", self.folder.name, f"1280x{self.height}"], check=True, stdout=subprocess.PIPE, text=True
+        ).stdout.strip()
+        self.env = dict(
+            os.environ,
+            DISPLAY=display,
+            WINEPREFIX=str(self.prefix),
+            WINEARCH="win32",
+            WINEDEBUG="-all",
+            WINEDLLOVERRIDES="mscoree=;mshtml=",
+        )
         # Wine's own services, started once here, keep no pipe of a run open.
         quiet = dict(env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-p"], check=True, **quiet)
@@ -44,8 +50,14 @@ class Session:
         # Output goes through a file: a process the run leaves behind could
         # hold a pipe open.
         with tempfile.TemporaryFile("w+") as output:
-            status = subprocess.run(["wine", *command], env=self.env, stdin=subprocess.DEVNULL, stdout=output,
-                                    stderr=subprocess.STDOUT, timeout=300).returncode
+            status = subprocess.run(
+                ["wine", *command],
+                env=self.env,
+                stdin=subprocess.DEVNULL,
+                stdout=output,
+                stderr=subprocess.STDOUT,
+                timeout=300,
+            ).returncode
             output.seek(0)
             text = output.read()
         if status != 0:
