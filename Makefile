@@ -240,11 +240,13 @@ bench-wine: win32 win64 wineprefix
 	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
 	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
-# The product's C++ formatted as .clang-format says (`make test` checks it).
+# The C++ formatted as .clang-format says, the Python as pyproject.toml says
+# (`make test` checks both, and flake8's word on the Python).
 .PHONY: format
 format:
-	@tools/install-deps.sh clang-format
+	@tools/install-deps.sh clang-format black
 	@tools/format.sh
+	@black --quiet .
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its

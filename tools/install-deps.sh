@@ -9,9 +9,9 @@ set -euo pipefail
 
 # The groups, by what needs them. native: the native tree (the unit tests,
 # the converter with its man page and zlib, the Python that makes its tables
-# and runs the checks). cross: the Windows trees, the DLLs and przhost.
+# and runs the checks, the formatters and the linter its rooms tests run). cross: the Windows trees, the DLLs and przhost.
 declare -A group
-group[native]="cmake make g++ googletest libgtest-dev libgmock-dev clang-format python3 help2man zlib1g-dev"
+group[native]="cmake make g++ googletest libgtest-dev libgmock-dev python3 help2man zlib1g-dev clang-format black flake8"
 # Node and npm from Debian unless some other install already gives them
 # (the native tree runs the web viewer's tests with node).
 command -v node >/dev/null || group[native]+=" nodejs"
