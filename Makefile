@@ -264,11 +264,11 @@ bench-web: web extension web-deps native
 # Readability, not part of `make test` either: texts of mixed Persian and
 # Latin shown by the plug-in under Wine and by headless Chromium with each
 # face's source font, read back by Tesseract's Persian model; prints the
-# error rates face by face (tools/readability/README.md).
+# error rates face by face (bench/readability/README.md).
 .PHONY: readability
 readability: build fonts
 	@tools/install-deps.sh chromium tesseract-ocr tesseract-ocr-fas
-	@$(PYTHON) tools/readability/readability.py --build $(abspath $(BUILD))
+	@$(PYTHON) -m bench.readability.readability --build $(abspath $(BUILD))
 
 clean:
 	rm -rf $(BUILD)

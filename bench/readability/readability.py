@@ -1,6 +1,6 @@
 """How readable the plug-in's pages are against a browser showing the same text.
 
-    readability.py --build BUILD [--out DIR] [--faces NAME...] [--sizes PX...] [TEXT...]
+    python3 -m bench.readability.readability --build BUILD [--out DIR] [--faces NAME...] [--sizes PX...] [TEXT...]
 
 Every text (UTF-8, default: texts/*.txt here) is converted with
 prz-convert and shown by the plug-in DLL in przhost under Wine, in each
@@ -22,14 +22,11 @@ import tempfile
 from dataclasses import dataclass
 from pathlib import Path
 
+from bench.readability import gdi_widths, letters, local_server, wine_session
+from tools.fonts import build_fonts  # the faces and their sources
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
-sys.path.insert(0, str(ROOT / "tools" / "fonts"))
-import build_fonts  # noqa: E402  the faces and their sources
-import gdi_widths  # noqa: E402
-import letters  # noqa: E402
-import local_server  # noqa: E402
-import wine_session  # noqa: E402
 
 SIZES = (18, 24, 32)
 # The plug-in's window and the browser's page: one text each, wide and tall
