@@ -225,7 +225,7 @@ bench:
 	@echo "counting the converter's instructions under callgrind"
 	@valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$(BENCH)/convert-counts/callgrind.out \
 	  $(BENCH)/bench/prz-convert-bench --counts 2>$(BENCH)/convert-counts/callgrind.log
-	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
+	@$(PYTHON) -m bench.convert_bench --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
 	  --counts $(BENCH)/convert-counts
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark

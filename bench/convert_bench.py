@@ -6,7 +6,7 @@ and against the Python converter the C++ one replaced (run here from the
 commit that last had it); a batch of 10,000 documents through one process on
 every core; web archive throughput. Medians with the least and the most.
 
-    convert_bench.py --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT [--counts DIR]
+    python3 -m bench.convert_bench --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT [--counts DIR]
 
 DIR holds prz-convert-bench's callgrind dumps (`--counts` under callgrind):
 then each figure's instructions per run stand beside its time, and the
@@ -105,8 +105,7 @@ def batch_figures(convert, text, folder):
 
 
 def archive_figure(convert, document, folder):
-    sys.path.insert(0, str(ROOT / "tests" / "convert"))
-    import warc_fixtures as fixtures
+    from tests.convert import warc_fixtures as fixtures
 
     records = []
     for n in range(ARCHIVE_RECORDS):

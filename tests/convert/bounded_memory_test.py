@@ -14,7 +14,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 CONVERT = os.environ["PRZ_CONVERT"]
 LIMIT = 16 << 20  # the program and its buffers fit in a few megabytes

@@ -5,16 +5,13 @@ import os
 import random
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
+from tools import encoding_table, format_facts, identity
+
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import encoding_table  # noqa: E402
-import format_facts  # noqa: E402
-import identity  # noqa: E402
 
 CONVERT = [os.environ["PRZ_CONVERT"]]
 SAMPLES = sorted((ROOT / "samples").glob("*.txt"))

@@ -3,7 +3,7 @@
 archives of ours, good and damaged, and writes each one's JSON lines, the
 same as the converter writes them on its own.
 
-    dask_test.py PRZ_CONVERT_STATIC
+    python3 -m tests.convert.dask_test PRZ_CONVERT_STATIC
 """
 
 import json
@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 ROOT = Path(__file__).resolve().parents[2]
 JOB = ROOT / "convert" / "dask" / "warc_job.py"

@@ -6,7 +6,7 @@ and the same messages, less what the C++ program tells beyond them (the
 option that gets past a refusal, the bytes whose text would not convert
 back).
 
-    expected_test.py PRZ_CONVERT
+    python3 -m tests.convert.expected_test PRZ_CONVERT
 """
 
 import base64

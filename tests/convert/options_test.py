@@ -7,7 +7,6 @@ away, round trips of every document, text far over the limit."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -66,8 +65,7 @@ class EncodingsTest(unittest.TestCase):
                 self.assertIn(message, told(result))
 
     def test_the_code_pages_are_iconvs(self):
-        sys.path.insert(0, str(ROOT / "tools"))
-        import encoding_table
+        from tools import encoding_table
 
         for name in ("windows-1256", "iso-8859-6"):
             table = encoding_table.code_page(name)

@@ -12,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 CONVERT = os.environ["PRZ_CONVERT"]
 

@@ -6,7 +6,7 @@ its reach: neither the program nor its man page names the source or the
 build tree, and it runs from another folder with nothing but PATH in its
 environment.
 
-    cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
+    python3 -m tests.installer.cmake_install_test --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
 
 import argparse
@@ -16,9 +16,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+from tools import identity
+
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import identity  # noqa: E402
 
 
 def layout(args):

@@ -27,7 +27,7 @@ In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 64-bit one the 64-bit DLL too, each registered in the registry view of the
 browsers of its width and copied into their folders.
 
-    install_uninstall_test.py --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
+    python3 -m tests.installer.install_uninstall_test --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
                               --przreader32 EXE --przreader64 EXE --helper32 EXE --helper64 EXE
                               --converter PRZ-CONVERT --document DOCUMENT.prz
                               --fonts DIR --template DIR --prefix DIR --make-prefix SCRIPT
@@ -42,9 +42,8 @@ import sys
 import tempfile
 from pathlib import Path, PureWindowsPath
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-import identity  # noqa: E402
-from windows_texts import crlf  # noqa: E402
+from tests.installer.windows_texts import crlf
+from tools import identity
 
 ID = identity.identity()
 LICENSE = Path(__file__).resolve().parents[2] / "LICENSE"
