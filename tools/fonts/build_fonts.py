@@ -1,9 +1,9 @@
-"""Builds the four Persian display faces of the plug-in from free fonts.
+"""Builds the Persian display faces of the plug-in from free fonts.
 
-    build_fonts.py --out DIR [--web WEBDIR]
+    /usr/bin/python3 build_fonts.py --out DIR [--web WEBDIR]
 
-writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the four faces the
-product names (engine/identity.h). A face whose outputs are newer than all
+writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the faces the product
+names (engine/faces.h, through engine/identity.json). A face whose outputs are newer than all
 its inputs (sources, licenses, this generator, the engine's format facts and
 identity) is left as it is.
 """
@@ -13,13 +13,6 @@ import os
 import sys
 from dataclasses import dataclass
 from pathlib import Path
-
-try:
-    import fontTools  # noqa: F401
-except ImportError:  # another python3 first on PATH: Debian's has python3-fonttools
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
-    raise
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
