@@ -23,7 +23,8 @@ all: build
 deps:
 	@tools/install-deps.sh
 
-native: deps
+native:
+	@tools/install-deps.sh native convert
 	@$(CMAKE_Q) -S . -B $(NATIVE) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPRZ_WIN32_DIR=$(abspath $(WIN32)) -DPRZ_WIN64_DIR=$(abspath $(WIN64)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) \
 	  -DPRZ_WINEPREFIX=$(abspath $(PREFIX)) -DPRZ_WINEPREFIX64=$(abspath $(PREFIX64))
@@ -37,21 +38,25 @@ TOOLCHAIN_win64 := mingw-x86_64
 configure_windows = $(CMAKE_Q) -S . -B $(BUILD)/$(1) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(TOOLCHAIN_$(1)).cmake
 
-win32 win64: deps
+win32 win64:
+	@tools/install-deps.sh cross
 	@$(call configure_windows,$@)
 	@cmake --build $(BUILD)/$@ -j$(JOBS)
 
 build: native win32 win64
 
 # The four Persian display faces, made from free fonts.
-fonts: deps
+fonts:
+	@tools/install-deps.sh fonts
 	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
 
-# engine/format.json anew from the engine: the document format's facts for
-# the Python tools (`make test` checks that it is current).
+# engine/format.json and engine/identity.json anew from the engine: the
+# document format's facts and the product's identity (with the faces and the
+# buttons) for all that is not C++ (`make test` checks that they are current).
 .PHONY: format-facts
 format-facts: native
-	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/tools/prz-format-facts
+	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/engine/prz-format-facts
+	@$(PYTHON) tools/identity.py --write $(NATIVE)/engine/prz-identity-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
@@ -64,8 +69,8 @@ WASM := $(BUILD)/wasm
 DIST := $(BUILD)/dist
 EXTENSION := $(BUILD)/extension
 
-web: deps
-	@tools/install-deps.sh clang lld llvm python3-brotli esbuild
+web:
+	@tools/install-deps.sh web fonts esbuild
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
 	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
 	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
@@ -93,6 +98,7 @@ web-deps:
 # A Wine prefix of our own for each width, with the fonts, "Arial" and the
 # short folder names.
 wineprefix: fonts
+	@tools/install-deps.sh wine
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
@@ -101,26 +107,29 @@ wineprefix: fonts
 # of its own with them, which `make demo` shares.
 VIEW_PREFIX := $(BUILD)/view-prefix
 
-viewer: deps view-prefix
+viewer: view-prefix
+	@tools/install-deps.sh cross
 	@$(call configure_windows,win32)
 	@cmake --build $(WIN32) -j$(JOBS) --target przhost npprz32 przreader
 
 .PHONY: view-prefix
 view-prefix: fonts
+	@tools/install-deps.sh wine
 	@tests/wine/make-prefix.sh $(abspath $(VIEW_PREFIX)) $(abspath $(FONTS)) win32
 
 # The product at work: przhost shows samples/demo.html through the plug-in in
 # the viewer's Wine prefix and writes the page's screenshot to $(BUILD)/demo.png
 # (on the display of $$DISPLAY if there is one, else under Xvfb).
-demo: build view-prefix web web-deps
+demo: deps build view-prefix web web-deps
 	@standin/run-przhost.sh $(abspath $(VIEW_PREFIX)) $(abspath $(WIN32))/przhost.exe \
 	  $(abspath samples/demo.html) --screenshot $(abspath $(BUILD))/demo.png --scroll 2:6
-	@cp $(BUILD)/demo.png samples/demo.png  # the README's picture
+	@# The README's picture, rewritten only when its pixels change (a PNG holds its time of writing).
+	@[ "$$(compare -metric AE $(BUILD)/demo.png samples/demo.png null: 2>&1)" = 0 ] || cp $(BUILD)/demo.png samples/demo.png
 	@PRZ_WEB_DIR=$(abspath $(WEB)) node $(WEB_TESTS)/demo_picture.mjs $(abspath $(BUILD))/demo-web.png
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: build fonts wineprefix view-prefix web extension web-deps asan package
+test: deps build fonts wineprefix view-prefix web extension web-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -133,7 +142,8 @@ ASAN     := $(BUILD)/asan
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: asan
-asan: deps
+asan:
+	@tools/install-deps.sh native convert
 	@$(CMAKE_Q) -S . -B $(ASAN) -DPRZ_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(SANITIZE)" -DCMAKE_CXX_FLAGS="$(SANITIZE)"
 	@cmake --build $(ASAN) -j$(JOBS)
@@ -166,11 +176,13 @@ fuzz:
 # setup under Wine.
 .PHONY: package
 package: win32 win64 fonts web
-	@tools/install-deps.sh nsis zip
+	@tools/install-deps.sh installer
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
-	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
-	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
+	@$(PYTHON) tools/identity.py --nsis $(DIST)/parts/identity.nsh
+	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh \
+	  -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
+	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
 	  -DPRZREADER32_FILE=$(abspath $(WIN32))/przreader.exe -DPRZREADER64_FILE=$(abspath $(WIN64))/przreader.exe \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
 	  -DREADER_FILE=$(abspath $(WEB))/prz-reader.html -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
@@ -213,7 +225,7 @@ bench:
 	@echo "counting the converter's instructions under callgrind"
 	@valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$(BENCH)/convert-counts/callgrind.out \
 	  $(BENCH)/bench/prz-convert-bench --counts 2>$(BENCH)/convert-counts/callgrind.log
-	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
+	@$(PYTHON) -m bench.convert_bench --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert \
 	  --counts $(BENCH)/convert-counts
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark
@@ -228,11 +240,13 @@ bench-wine: win32 win64 wineprefix
 	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
 	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
-# The product's C++ formatted as .clang-format says (`make test` checks it).
+# The C++ formatted as .clang-format says, the Python as pyproject.toml says
+# (`make test` checks both, and flake8's word on the Python).
 .PHONY: format
 format:
-	@tools/install-deps.sh
+	@tools/install-deps.sh clang-format black
 	@tools/format.sh
+	@black --quiet .
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its
@@ -250,11 +264,11 @@ bench-web: web extension web-deps native
 # Readability, not part of `make test` either: texts of mixed Persian and
 # Latin shown by the plug-in under Wine and by headless Chromium with each
 # face's source font, read back by Tesseract's Persian model; prints the
-# error rates face by face (tools/readability/README.md).
+# error rates face by face (bench/readability/README.md).
 .PHONY: readability
 readability: build fonts
 	@tools/install-deps.sh chromium tesseract-ocr tesseract-ocr-fas
-	@$(PYTHON) tools/readability/readability.py --build $(abspath $(BUILD))
+	@$(PYTHON) -m bench.readability.readability --build $(abspath $(BUILD))
 
 clean:
 	rm -rf $(BUILD)

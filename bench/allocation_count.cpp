@@ -15,7 +15,10 @@ long allocations = 0;  // the benchmark runs on one thread
 }
 
 namespace prz::bench {
-long allocationCount() { return allocations; }
+long allocationCount()
+{
+    return allocations;
+}
 }  // namespace prz::bench
 
 // The program's definitions take the place of the C library's for every
@@ -41,7 +44,10 @@ void* memalign(size_t alignment, size_t size)
     ++allocations;
     return __libc_memalign(alignment, size);
 }
-void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
 int posix_memalign(void** block, size_t alignment, size_t size)
 {
     *block = memalign(alignment, size);

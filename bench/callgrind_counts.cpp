@@ -58,8 +58,8 @@ void readDump(const std::filesystem::path& file, std::map<std::string, PassCount
             if (line[0] == 'f') function = names[id];
         } else if (line.rfind("calls=", 0) == 0) {
             callCost = true;
-        } else if (!line.empty() && (std::isdigit((unsigned char)line[0]) || line[0] == '+' || line[0] == '-' ||
-                                     line[0] == '*')) {
+        } else if (!line.empty() &&
+                   (std::isdigit((unsigned char)line[0]) || line[0] == '+' || line[0] == '-' || line[0] == '*')) {
             if (!callCost) add(own[function], countsOf(events, fields));
             callCost = false;
         }

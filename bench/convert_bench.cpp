@@ -13,7 +13,7 @@
 #include "bench/callgrind_counts.h"
 #include "convert/conversion.h"
 #include "convert/report.h"
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,7 +73,7 @@ std::string textOf(const std::string& document)
 
 int main(int argc, char** argv)
 {
-    const std::string document = support::benchmarkDocument();
+    const std::string document = standin::benchmarkDocument();
     const std::string text = textOf(document);
     if (argc == 3 && std::strcmp(argv[1], "--inputs") == 0) {
         for (const auto& [name, bytes] : {std::pair{"/document.prz", &document}, std::pair{"/text.txt", &text}}) {

@@ -6,7 +6,7 @@ and against the Python converter the C++ one replaced (run here from the
 commit that last had it); a batch of 10,000 documents through one process on
 every core; web archive throughput. Medians with the least and the most.
 
-    convert_bench.py --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT [--counts DIR]
+    python3 -m bench.convert_bench --bench PRZ_CONVERT_BENCH --convert PRZ_CONVERT [--counts DIR]
 
 DIR holds prz-convert-bench's callgrind dumps (`--counts` under callgrind):
 then each figure's instructions per run stand beside its time, and the
@@ -50,8 +50,14 @@ def samples(job, count):
 
 
 def figure(name, bytes_, seconds, unit="document"):
-    return {"name": name, "bytes": bytes_, "median": statistics.median(seconds), "min": min(seconds),
-            "max": max(seconds), "unit": unit}
+    return {
+        "name": name,
+        "bytes": bytes_,
+        "median": statistics.median(seconds),
+        "min": min(seconds),
+        "max": max(seconds),
+        "unit": unit,
+    }
 
 
 def python_figures(document, text):
@@ -68,8 +74,10 @@ def python_figures(document, text):
         sys.path.insert(0, str(folder / "tools"))
         encoding = importlib.import_module("prz_encoding")
         decoded = text.decode()
-        return [figure("Python decode", len(document), samples(lambda: encoding.decode(document, "replace"), 5)),
-                figure("Python encode", len(text), samples(lambda: encoding.convert(decoded), 5))], None
+        return [
+            figure("Python decode", len(document), samples(lambda: encoding.decode(document, "replace"), 5)),
+            figure("Python encode", len(text), samples(lambda: encoding.convert(decoded), 5)),
+        ], None
     finally:
         shutil.rmtree(folder)
 
@@ -87,16 +95,17 @@ def batch_figures(convert, text, folder):
     out = []
     cores = os.cpu_count()
     for jobs in (cores, 1):
+
         def once():
             shutil.rmtree(folder / "documents", ignore_errors=True)
             subprocess.run([convert, "-r", "-j", str(jobs), "-o", folder / "documents", inputs], check=True)
+
         out.append(figure(f"batch, {jobs} core{'s' if jobs > 1 else ''}", size, samples(once, 3), "batch"))
     return out
 
 
 def archive_figure(convert, document, folder):
-    sys.path.insert(0, str(ROOT / "tests" / "convert"))
-    import warc_fixtures as fixtures
+    from tests.convert import warc_fixtures as fixtures
 
     records = []
     for n in range(ARCHIVE_RECORDS):
@@ -110,6 +119,7 @@ def archive_figure(convert, document, folder):
 
     def once():
         subprocess.run([convert, "--warc", "--jsonl", archive, "-o", folder / "archive.jsonl"], check=True)
+
     return figure("archive", len(data), samples(once, 5), "archive"), plain
 
 
@@ -125,8 +135,10 @@ def main():
         document, text = (folder / "document.prz").read_bytes(), (folder / "text.txt").read_bytes()
         print("timing decode, encode and iconv in one process")
         timing = [args.bench] + ([f"--callgrind-dir={args.counts}"] if args.counts else [])
-        native = [json.loads(line) for line in subprocess.run(timing, check=True, capture_output=True,
-                                                              text=True).stdout.splitlines()]
+        native = [
+            json.loads(line)
+            for line in subprocess.run(timing, check=True, capture_output=True, text=True).stdout.splitlines()
+        ]
         figures = {f["name"]: dict(f, unit="document") for f in native}
         print("timing the Python converter")
         python, missing = python_figures(document, text)
@@ -139,33 +151,43 @@ def main():
     finally:
         shutil.rmtree(folder)
 
-    print(f"\n{len(document)} document bytes, {len(text)} bytes of its UTF-8 text; "
-          "medians (least, most) of each figure's samples")
+    print(
+        f"\n{len(document)} document bytes, {len(text)} bytes of its UTF-8 text; "
+        "medians (least, most) of each figure's samples"
+    )
     print(f"{'figure':<20} {'median':>12} {'least':>12} {'most':>12} {'MB/s':>9} {'instructions':>13}")
     for f in figures.values():
         counted = f"{f['instructions']:13,.0f}" if f.get("instructions") else ""
-        print(f"{f['name']:<20} {f['median'] * 1e3:9.3f} ms {f['min'] * 1e3:9.3f} ms {f['max'] * 1e3:9.3f} ms "
-              f"{f['bytes'] / f['median'] / 1e6:9.1f} {counted}")
+        print(
+            f"{f['name']:<20} {f['median'] * 1e3:9.3f} ms {f['min'] * 1e3:9.3f} ms {f['max'] * 1e3:9.3f} ms "
+            f"{f['bytes'] / f['median'] / 1e6:9.1f} {counted}"
+        )
     iconv = figures["iconv"]["median"]
     verdict = lambda met: "met" if met else "MISSED"  # noqa: E731
     for name in ("decode", "encode"):
         ours = figures[name]["median"]
-        line = f"{name}: {ours / iconv:.2f}x iconv's time (target at most {TIMES_ICONV}x: {verdict(ours <= TIMES_ICONV * iconv)})"
+        met = verdict(ours <= TIMES_ICONV * iconv)
+        line = f"{name}: {ours / iconv:.2f}x iconv's time (target at most {TIMES_ICONV}x: {met})"
         if figures[name].get("instructions") and figures["iconv"].get("instructions"):
             line += f", {figures[name]['instructions'] / figures['iconv']['instructions']:.2f}x its instructions"
         if f"Python {name}" in figures:
             times = figures[f"Python {name}"]["median"] / ours
-            line += f"; {times:.0f}x faster than the Python converter (target {TIMES_PYTHON}x: {verdict(times >= TIMES_PYTHON)})"
+            met = verdict(times >= TIMES_PYTHON)
+            line += f"; {times:.0f}x faster than the Python converter (target {TIMES_PYTHON}x: {met})"
         print(line)
     if missing:
         print(f"no Python figure: {missing}")
     cores = os.cpu_count()
     many, one = figures[f"batch, {cores} cores"]["median"], figures["batch, 1 core"]["median"]
-    print(f"batch of {BATCH}: {BATCH / many:.0f} documents/s on {cores} cores, {BATCH / one:.0f} on one "
-          f"({one / many:.1f}x)")
-    print(f"archive: {archive['bytes'] / archive['median'] / 1e6:.1f} MB/s of gzip members, "
-          f"{plain / archive['median'] / 1e6:.1f} MB/s of records, "
-          f"{ARCHIVE_RECORDS / archive['median']:.0f} records/s")
+    print(
+        f"batch of {BATCH}: {BATCH / many:.0f} documents/s on {cores} cores, {BATCH / one:.0f} on one "
+        f"({one / many:.1f}x)"
+    )
+    print(
+        f"archive: {archive['bytes'] / archive['median'] / 1e6:.1f} MB/s of gzip members, "
+        f"{plain / archive['median'] / 1e6:.1f} MB/s of records, "
+        f"{ARCHIVE_RECORDS / archive['median']:.0f} records/s"
+    )
     return 0
 
 

@@ -32,12 +32,14 @@ int64_t shapeLines(FribidiBuffers& b)
         fribidi_get_bidi_types(b.text.data(), n, b.types.data());
         fribidi_get_bracket_types(b.text.data(), n, b.types.data(), b.brackets.data());
         FriBidiParType direction = FRIBIDI_PAR_RTL;
-        const FriBidiLevel maxLevel = fribidi_get_par_embedding_levels_ex(b.types.data(), b.brackets.data(), n, &direction, b.levels.data());
+        const FriBidiLevel maxLevel =
+            fribidi_get_par_embedding_levels_ex(b.types.data(), b.brackets.data(), n, &direction, b.levels.data());
         fribidi_get_joining_types(b.text.data(), n, b.joining.data());
         fribidi_join_arabic(b.types.data(), n, b.levels.data(), b.joining.data());
         fribidi_shape(flags, b.levels.data(), n, b.joining.data(), b.text.data());
         for (FriBidiStrIndex i = 0; i < n; ++i) b.map[i] = i;
-        sum += maxLevel + fribidi_reorder_line(flags, b.types.data(), n, 0, direction, b.levels.data(), b.text.data(), b.map.data());
+        sum += maxLevel + fribidi_reorder_line(flags, b.types.data(), n, 0, direction, b.levels.data(), b.text.data(),
+                                               b.map.data());
         sum += b.text[0] + b.map[0];
     }
     return sum;

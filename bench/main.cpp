@@ -10,8 +10,8 @@
 //       the counting run (see callgrind_counts.h)
 #include "bench/allocation_count.h"
 #include "bench/callgrind_counts.h"
-#include "tests/support/benchmark_document.h"
 #include "bench/passes.h"
+#include "standin/benchmark_document.h"
 
 #include "engine/engine.h"
 
@@ -28,7 +28,7 @@
 namespace {
 
 using namespace prz::bench;
-using namespace support;
+using namespace standin;
 
 constexpr int Repetitions = 10;
 const char* const persianFontFile = "/usr/share/fonts/truetype/farsiweb/nazli.ttf";
@@ -42,8 +42,12 @@ constexpr double LaidOutMostTimesFloor = 1;
 std::vector<Pass> makePasses(const std::string& document)
 {
     const std::vector<std::u32string> lines = unicodeLines(document);
-    return {floorPass(document),        tokenizeShapePass(document), paintPass(document),
-            laidOutPaintPass(document), densePaintPass(denseDocument()), fribidiPass(lines),
+    return {floorPass(document),
+            tokenizeShapePass(document),
+            paintPass(document),
+            laidOutPaintPass(document),
+            densePaintPass(denseDocument()),
+            fribidiPass(lines),
             harfbuzzPass(lines, persianFontFile)};
 }
 
@@ -80,7 +84,10 @@ public:
     }
 };
 
-double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
 
 void printWhereTheTimeGoes(const PassCounts& paint, int words)
 {
@@ -132,8 +139,8 @@ void printTable(const std::vector<Pass>& passes, const FigureReporter& figures,
     std::printf("first paint of the densest document (%d words): %.2fx floor, within %.0fx: %s\n",
                 wordCount(denseDocument()), ratio(dense, floor), MostTimesFloor,
                 verdict(dense <= MostTimesFloor * floor));
-    std::printf("laid-out paint: %.2fx floor (target below %.0fx: %s)\n", ratio(laidOut, floor),
-                LaidOutMostTimesFloor, verdict(laidOut < LaidOutMostTimesFloor * floor));
+    std::printf("laid-out paint: %.2fx floor (target below %.0fx: %s)\n", ratio(laidOut, floor), LaidOutMostTimesFloor,
+                verdict(laidOut < LaidOutMostTimesFloor * floor));
 }
 
 }  // namespace
@@ -153,8 +160,10 @@ int main(int argc, char** argv)
             countUnderCallgrind(passes);
             return 0;
         }
-        if (std::strncmp(argv[i], "--callgrind-dir=", 16) == 0) callgrindDir = argv[i] + 16;
-        else args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--callgrind-dir=", 16) == 0)
+            callgrindDir = argv[i] + 16;
+        else
+            args.push_back(argv[i]);
     }
     int benchArgc = int(args.size());
     benchmark::Initialize(&benchArgc, args.data());
@@ -171,23 +180,27 @@ int main(int argc, char** argv)
     }
 
     for (const Pass& pass : passes) {
-        benchmark::RegisterBenchmark(pass.name, [&pass](benchmark::State& state) {
-            const long before = allocationCount();
-            double best = 1e9;
-            for (auto _ : state) {
-                const auto start = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(pass.run());
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            }
-            state.counters["allocs"] =
-                benchmark::Counter(double(allocationCount() - before), benchmark::Counter::kAvgIterations);
-            state.counters["best_us"] = best * 1e6;
-            state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes));
-        })
+        benchmark::RegisterBenchmark(
+            pass.name,
+            [&pass](benchmark::State& state) {
+                const long before = allocationCount();
+                double best = 1e9;
+                for (auto _ : state) {
+                    const auto start = std::chrono::steady_clock::now();
+                    benchmark::DoNotOptimize(pass.run());
+                    best =
+                        std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                }
+                state.counters["allocs"] =
+                    benchmark::Counter(double(allocationCount() - before), benchmark::Counter::kAvgIterations);
+                state.counters["best_us"] = best * 1e6;
+                state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes));
+            })
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.2)
             ->Repetitions(Repetitions)
-            ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+            ->ComputeStatistics("min",
+                                [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
             ->ReportAggregatesOnly(true);
     }
     FigureReporter figures(benchmark::ConsoleReporter::OO_Tabular);

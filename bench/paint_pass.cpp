@@ -5,9 +5,9 @@
 #include "bench/allocation_count.h"
 #include "bench/passes.h"
 
-#include "host/host_services.h"
+#include "npapi/host_services.h"
+#include "standin/counting_allocator.h"
 #include "tests/fake_win32/fake_win32.h"
-#include "tests/support/counting_allocator.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -23,8 +23,14 @@ constexpr uint32_t WindowWidth = 600, WindowHeight = 400;
 constexpr LONG LineHeight = 30;
 const char* const persianFace = "Kavandi";
 const char* const latinFace = "Arial";
-int persianWidth(int code) { return 6 + code * 7 % 9; }
-int latinWidth(int code) { return 5 + code % 8; }
+int persianWidth(int code)
+{
+    return 6 + code * 7 % 9;
+}
+int latinWidth(int code)
+{
+    return 5 + code % 8;
+}
 
 struct PaintSetup {
     std::vector<unsigned char> text;
@@ -34,12 +40,6 @@ struct PaintSetup {
 };
 
 NPNetscapeFuncs host;
-
-HFONT createFont(int height, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-}
 
 // The fake's fonts, set once for all passes.
 void setUpFonts()
@@ -53,7 +53,7 @@ void setUpFonts()
         fake::setCharWidth(latinFace, (unsigned char)code, latinWidth(code));
     }
     fake::setTextMetrics(persianFace, LineHeight, 2);
-    host = support::hostTable();
+    host = standin::hostTable();
     hostFuncs = &host;
 }
 
@@ -71,8 +71,8 @@ std::shared_ptr<PaintSetup> setUp(const std::string& document)
     s->instance.window = &s->record;
     s->instance.text = s->text.data();
     s->instance.textLength = int32_t(document.size());
-    s->instance.persianFont = createFont(-24, persianFace);
-    s->instance.latinFont = createFont(-20, latinFace);
+    s->instance.persianFont = prz::createPageFont(-24, persianFace);
+    s->instance.latinFont = prz::createPageFont(-20, latinFace);
     s->instance.scrollBar = fake::createWindow("scrollbar");
     s->dc = fake::createDC("screen");
     prepareLayout(&s->instance);
@@ -89,8 +89,8 @@ std::string check(PaintSetup& s, const char* name)
         persianWidths[code] = persianWidth(code);
         latinWidths[code] = latinWidth(code);
     }
-    const plain::Layout expected = plain::layOut(
-        {s.text.data(), WindowWidth, WindowHeight, s.instance.scrollOffset, persianWidths, latinWidths, LineHeight + 2});
+    const plain::Layout expected = plain::layOut({s.text.data(), WindowWidth, WindowHeight, s.instance.scrollOffset,
+                                                  persianWidths, latinWidths, LineHeight + 2});
 
     fake::setRecording(true);
     fake::clearCalls();
@@ -130,9 +130,15 @@ Pass firstPaintPass(const char* name, const std::string& document)
 
 }  // namespace
 
-Pass paintPass(const std::string& document) { return firstPaintPass("paintPage", document); }
+Pass paintPass(const std::string& document)
+{
+    return firstPaintPass("paintPage", document);
+}
 
-Pass densePaintPass(const std::string& document) { return firstPaintPass("paintPage.dense", document); }
+Pass densePaintPass(const std::string& document)
+{
+    return firstPaintPass("paintPage.dense", document);
+}
 
 Pass laidOutPaintPass(const std::string& document)
 {

@@ -25,7 +25,7 @@ Pass tokenizeShapePass(const std::string& document);
 // document, keep its lines, draw what lies in the window; the Win32 fake
 // only counts.
 Pass paintPass(const std::string& document);
-// The same on the densest realistic document (support::denseDocument).
+// The same on the densest realistic document (standin::denseDocument).
 Pass densePaintPass(const std::string& document);
 // paintPage on a page laid out already, scrolled into the middle: only the
 // lines in the window are placed again.

@@ -1,10 +1,10 @@
 // Converter-internal: what both directions of the conversion share. The
-// byte classes are the engine's (engine/word_scan.h); the numbers' order and
+// byte classes are the engine's (engine/byte_classes.h); the numbers' order and
 // the guard blank are the converter's own rules.
 #pragma once
 
 #include "convert/tables.h"
-#include "engine/word_scan.h"
+#include "engine/byte_classes.h"
 
 namespace prz::convert {
 

@@ -1,18 +1,20 @@
-// Face names of the four Persian display fonts. They share one glyph
-// encoding, so GlyphFormTable serves each of them.
+// Face names of the Persian display fonts, engine/faces.h's rows by pcfont.
+// They share one glyph encoding, so GlyphFormTable serves each of them.
 #include "engine/engine.h"
-#include "engine/identity.h"
 
 namespace prz {
+namespace {
+
+#define PRZ_FACE_NAME(name) name,
+constexpr const char* FaceNames[] = {PRZ_FACES(PRZ_FACE_NAME)};
+#undef PRZ_FACE_NAME
+
+}  // namespace
 
 const char* persianFaceName(int fontChoice)
 {
-    switch (fontChoice) {
-    case 2: return PRZ_FACE_2;
-    case 3: return PRZ_FACE_3;
-    case 4: return PRZ_FACE_4;
-    default: return PRZ_FACE_1;  // 1, and every value without a face of its own
-    }
+    // Every value without a face of its own draws in the first.
+    return fontChoice >= 1 && fontChoice <= FaceCount ? FaceNames[fontChoice - 1] : FaceNames[0];
 }
 
 }  // namespace prz

@@ -3,6 +3,8 @@
 // no allocation: every operation works in the caller's fixed-size buffers.
 #pragma once
 
+#include "engine/faces.h"
+
 #include <cstdint>
 
 namespace prz {
@@ -48,8 +50,10 @@ constexpr int DefaultFontSize = 24;
 constexpr int LatinSizeLess = 4;
 
 // Face name of the Persian display font for a font choice ("pcfont"); the
-// choices 1 to FaceCount have a face each.
-constexpr int FaceCount = 4;
+// choices 1 to FaceCount have a face each (engine/faces.h's rows).
+#define PRZ_COUNT_FACE(name) +1
+constexpr int FaceCount = 0 PRZ_FACES(PRZ_COUNT_FACE);
+#undef PRZ_COUNT_FACE
 const char* persianFaceName(int fontChoice);
 
 }  // namespace prz

@@ -1,5 +1,5 @@
-// GlyphFormTable: the rows of glyph_rows.h, one per document byte.
-#include "engine/glyph_rows.h"
+// GlyphFormTable: the rows of internal/glyph_rows.h, one per document byte.
+#include "engine/internal/glyph_rows.h"
 
 namespace prz {
 

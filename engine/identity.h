@@ -1,9 +1,10 @@
 /* The product's identity, written once. Plain C preprocessor definitions, so
    that the version resource (host/version.rc) includes them as the product's
-   C++ does; the installer, the zip script, the font generator and the web
-   viewer read the quoted values by their names (one definition a line, the
-   value in double quotes with no escapes, or numbers). Browsers, installed copies and
-   pages know the plug-in by these values: keep them as they are. */
+   C++ does. The faces and the buttons are lists of their own (faces.h,
+   buttons.h). Everything else reads the identity as prz-identity-facts
+   writes it, engine/identity.json: CMake, the installer, the packaging
+   scripts, the Python tools and the web viewer. Browsers, installed copies
+   and pages know the plug-in by these values: keep them as they are. */
 #pragma once
 
 #define PRZ_PRODUCT_NAME "PRZ Plugin"
@@ -24,12 +25,17 @@
 #define PRZ_EXTENSION "prz"
 #define PRZ_OPEN_DIALOG_LINE "PRZ MIME (*.prz)"
 
-/* The four Persian display faces, by "pcfont" 1 to 4; Latin text uses Arial. */
+/* Latin text uses Arial; the Persian faces are faces.h's list. */
+#define PRZ_LATIN_FACE "Arial"
+
+/* The faces once more, by pcfont, for the two readers that still read this
+   file's lines (web/CMakeLists.txt and tools/przview) until they read
+   engine/identity.json; `make test` holds them to faces.h's list
+   (rooms.identity). */
 #define PRZ_FACE_1 "Kavandi"
 #define PRZ_FACE_2 "Moravel"
 #define PRZ_FACE_3 "Dalvasi"
 #define PRZ_FACE_4 "Sebandar"
-#define PRZ_LATIN_FACE "Arial"
 
 /* PRZ Reader, the standalone viewer for Windows that the first button hands
    a document to: its name (window titles, the Start menu, the association's
@@ -37,19 +43,16 @@
 #define PRZ_READER_NAME "PRZ Reader"
 #define PRZ_READER_FILENAME "przreader.exe"
 
-/* The buttons' captions, by control id 0, 1, 2: the standalone viewer's name,
-   the export notice, the credit box. */
-#define PRZ_BUTTON_0 "Vorandel"
-#define PRZ_BUTTON_1 "Export"
-#define PRZ_BUTTON_2 "About"
-
-/* The credit box ("About"): its caption, then its text line by line: the title, the developer, the
-   maker's affiliation, the rights notice, the terms, the address. */
+/* The credit box ("About"): its caption, then its text line by line: the
+   title, the developer, the maker's affiliation, the rights notice, the
+   terms, the address (which PRZ Reader's own box shows too). */
 #define PRZ_CREDIT_CAPTION "Plugin Design"
-#define PRZ_CREDIT_1 "Farsi Text Viewer Plugin"
-#define PRZ_CREDIT_2 "Developed by"
-#define PRZ_CREDIT_3 "the PRZ Plugin project"
-#define PRZ_CREDIT_4 "an open project for Persian text on the web"
-#define PRZ_CREDIT_5 "Copyright (c) 1996 the PRZ Plugin project"
-#define PRZ_CREDIT_6 "Distributed free of charge, without any warranty, stated or implied"
-#define PRZ_CREDIT_7 "(http://prz-plugin.example.org/)"
+#define PRZ_ADDRESS "(http://prz-plugin.example.org/)"
+#define PRZ_CREDIT_LINES(LINE)                                                                                         \
+    LINE("Farsi Text Viewer Plugin")                                                                                   \
+    LINE("Developed by")                                                                                               \
+    LINE("the PRZ Plugin project")                                                                                     \
+    LINE("an open project for Persian text on the web")                                                                \
+    LINE("Copyright (c) 1996 the PRZ Plugin project")                                                                  \
+    LINE("Distributed free of charge, without any warranty, stated or implied")                                        \
+    LINE(PRZ_ADDRESS)

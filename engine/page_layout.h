@@ -9,8 +9,8 @@
 #pragma once
 
 #include "engine/frame.h"
-#include "engine/shaping_run.h"
-#include "engine/word_scan.h"
+#include "engine/internal/shaping_run.h"
+#include "engine/internal/word_scan.h"
 
 namespace prz {
 

@@ -2,9 +2,9 @@
 //
 // The painter shapes every Persian word of the document on every paint, so
 // each step is a look-up in tables made from the glyph forms, with no
-// branch that depends on the letters: one forward pass (shaping_run.h) that
+// branch that depends on the letters: one forward pass (internal/shaping_run.h) that
 // chooses each code, merges it with the one before and writes it leftward.
-#include "engine/shaping_run.h"
+#include "engine/internal/shaping_run.h"
 
 #include <cstring>
 

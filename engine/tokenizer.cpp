@@ -1,6 +1,6 @@
 // nextWord: cuts the document into words of one script each; the scan
-// itself (word_scan.h) is shared with the painter.
-#include "engine/word_scan.h"
+// itself (internal/word_scan.h) is shared with the painter.
+#include "engine/internal/word_scan.h"
 
 namespace prz {
 

@@ -1,8 +1,8 @@
 // The three module exports: hand the browser our callback table, keep its
 // service table, forget it again.
-#include "host/host_services.h"
-#include "host/npapi.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/npapi.h"
+#include "npapi/plugin_callbacks.h"
 #include "view/window_attachment.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make-zip.sh ZIP DLL32 DLL64 FONTSDIR READER
 # The archive for installing by hand: npprz32.dll and npprz64.dll, their
-# license, the four faces with theirs, the offline reader prz-reader.html
+# license, the faces with theirs, the offline reader prz-reader.html
 # (for every browser that no longer loads the plug-in) and INSTALL.txt in one
 # folder "prz-plugin"; the texts as windows-texts.sh writes them, with CR LF
 # line ends.

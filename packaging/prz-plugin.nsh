@@ -25,25 +25,12 @@ Unicode true
 !include WinMessages.nsh
 
 ; What browsers and Add/Remove Programs show of the plug-in: the product's
-; identity, as the version resource has it (engine/identity.h).
-!define IDENTITY "../engine/identity.h"  ; makensis reads from the script's folder
-!macro identity NAME SYMBOL
-  !searchparse /file "${IDENTITY}" `#define ${NAME} "` ${SYMBOL} `"`
-!macroend
-!insertmacro identity PRZ_PRODUCT_NAME PRODUCT
-!insertmacro identity PRZ_DESCRIPTION DESCRIPTION
-!insertmacro identity PRZ_VERSION_STRING VERSION
-!insertmacro identity PRZ_VENDOR VENDOR
-!insertmacro identity PRZ_COPYRIGHT COPYRIGHT
-!insertmacro identity PRZ_MIME_TYPE MIME_TYPE
-!insertmacro identity PRZ_EXTENSION SUFFIXES
-!insertmacro identity PRZ_OPEN_DIALOG_LINE MIME_DESCRIPTION
-!insertmacro identity PRZ_FACE_1 FACE_1
-!insertmacro identity PRZ_FACE_2 FACE_2
-!insertmacro identity PRZ_FACE_3 FACE_3
-!insertmacro identity PRZ_FACE_4 FACE_4
-!insertmacro identity PRZ_READER_NAME READER_NAME
-!searchparse /file "${IDENTITY}" `#define PRZ_VERSION_FIXED ` FIXED_1 `, ` FIXED_2 `, ` FIXED_3 `, ` FIXED_4
+; identity, as the version resource has it, and the faces (forEachFace):
+; IDENTITY_FILE, written by tools/identity.py --nsis.
+!ifndef IDENTITY_FILE
+  !error "define IDENTITY_FILE (tools/identity.py --nsis writes it)"
+!endif
+!include "${IDENTITY_FILE}"
 
 ; One plug-in key for every version, so that an update replaces it.
 !define PLUGINS_KEY "Software\MozillaPlugins"

@@ -1,4 +1,4 @@
-; Setup program of the PRZ Plugin: installs the four Persian display faces
+; Setup program of the PRZ Plugin: installs the Persian display faces
 ; and the plug-in, npprz32.dll for 32-bit browsers and, on 64-bit Windows,
 ; npprz64.dll for 64-bit ones; registers each where Mozilla-family browsers
 ; of its width look for plug-ins outside their own folder, copies each into
@@ -13,7 +13,7 @@
 ;
 ;   makensis -DDLL32_FILE=npprz32.dll -DDLL64_FILE=npprz64.dll -DFONTS_DIR=dir -DTEXTS_DIR=dir
 ;            -DREADER_FILE=prz-reader.html -DPRZREADER32_FILE=przreader.exe -DPRZREADER64_FILE=przreader.exe
-;            -DUNINSTALLER_FILE=uninstall.exe -DOUT_FILE=setup.exe prz-plugin.nsi
+;            -DUNINSTALLER_FILE=uninstall.exe -DIDENTITY_FILE=identity.nsh -DOUT_FILE=setup.exe prz-plugin.nsi
 ;
 ; FONTS_DIR holds <Face>.ttf for each face; TEXTS_DIR the plug-in's
 ; LICENSE.txt and each face's <Face>-LICENSE.txt, with CR LF line ends
@@ -146,13 +146,6 @@ FunctionEnd
   !insertmacro writeRegStr "${FONTS_KEY}" "${FACE} (TrueType)" "${FACE}.ttf"
   System::Call 'gdi32::AddFontResource(t "$FONTS\${FACE}.ttf")'
   !insertmacro installFile "$INSTDIR" "${TEXTS_DIR}\${FACE}-LICENSE.txt" "${FACE}-LICENSE.txt"
-!macroend
-
-!macro forEachFace MACRO
-  !insertmacro ${MACRO} "${FACE_1}"
-  !insertmacro ${MACRO} "${FACE_2}"
-  !insertmacro ${MACRO} "${FACE_3}"
-  !insertmacro ${MACRO} "${FACE_4}"
 !macroend
 
 ; pluginForBrowsers DLL: in the registry view in use, the plug-in key names

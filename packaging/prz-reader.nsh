@@ -5,9 +5,6 @@
 ; icon, the MIME type); a Start-menu entry. What another product has in any
 ; of these places already is left as it is, and the setup says so.
 
-!insertmacro identity PRZ_READER_FILENAME READER_PROGRAM
-!insertmacro identity PRZ_BUTTON_0 VIEWER_NAME
-
 ; Where the plug-in's first button writes the document and starts the
 ; viewer on it, as the plug-in names them (view/commands.cpp): the short
 ; (8.3) names C:\PROGRA~1\VORAND~1\VORANDEL.EXE and its temp.prz.

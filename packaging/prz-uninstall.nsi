@@ -5,7 +5,7 @@
 ; install recorded removes anything; a copy elsewhere says where that one is
 ; and ends with status 2. /S runs it without a window.
 ;
-;   makensis -DOUT_FILE=uninstall.exe prz-uninstall.nsi
+;   makensis -DIDENTITY_FILE=identity.nsh -DOUT_FILE=uninstall.exe prz-uninstall.nsi
 ;
 ; A program cannot delete its own file while it runs: at the end it has a
 ; copy of itself in the temporary folder wait for it to end and delete its

@@ -10,13 +10,11 @@ set -euo pipefail
 dir=${1:?usage: windows-texts.sh DIR FONTSDIR}
 fonts=${2:?missing FONTSDIR}
 here=$(dirname "$0")
-identity=$here/../engine/identity.h
 
-# The quoted value of each "#define PRZ_NAME" of the identity, by name.
-declare -A value
-while IFS=$'\t' read -r name text; do
-  value[$name]=$text
-done < <(sed -n 's/^#define \(PRZ_[A-Z0-9_]*\) "\(.*\)"$/\1\t\2/p' "$identity")
+# The identity: value[PRZ_NAME] by name, faces the faces' names (every
+# value quoted by the generator).
+identity=$(python3 "$here/../tools/identity.py" --shell -)
+eval "$identity"
 
 # INSTALL.txt.in with every @PRZ_NAME@ replaced by its value.
 fill() {
@@ -35,8 +33,7 @@ crlf() {
 
 mkdir -p "$dir"
 crlf <"$here/../LICENSE" >"$dir/LICENSE.txt"
-for n in 1 2 3 4; do
-  face=${value[PRZ_FACE_$n]}
+for face in "${faces[@]}"; do
   crlf <"$fonts/$face-LICENSE.txt" >"$dir/$face-LICENSE.txt"
 done
 fill "$here/INSTALL.txt.in" | crlf >"$dir/INSTALL.txt"

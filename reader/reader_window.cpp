@@ -136,7 +136,7 @@ void chooseFile(ReaderWindow& window)
 // The About box's text, line by line.
 constexpr wchar_t AboutText[] =
     L"" PRZ_READER_NAME " " PRZ_VERSION_STRING "\n\n"
-    "Shows PRZ documents as the " PRZ_PRODUCT_NAME " draws them.\n\n" PRZ_COPYRIGHT "\n" PRZ_CREDIT_7;
+    "Shows PRZ documents as the " PRZ_PRODUCT_NAME " draws them.\n\n" PRZ_COPYRIGHT "\n" PRZ_ADDRESS;
 
 void showAbout(HWND owner)
 {

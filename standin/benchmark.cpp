@@ -1,9 +1,9 @@
 #include "standin/benchmark.h"
 
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
+#include "standin/counting_allocator.h"
 #include "standin/page_window.h"
 #include "standin/paths.h"
-#include "tests/support/counting_allocator.h"
 
 #include <windows.h>
 
@@ -64,8 +64,8 @@ bool isLatinFont(HGDIOBJ font)
 {
     if (font != knownFont) {
         LOGFONTA logical{};
-        knownIsLatin = GetObjectA(font, sizeof logical, &logical) == sizeof logical &&
-                       lstrcmpiA(logical.lfFaceName, "Arial") == 0;
+        knownIsLatin =
+            GetObjectA(font, sizeof logical, &logical) == sizeof logical && lstrcmpiA(logical.lfFaceName, "Arial") == 0;
         knownFont = font;
     }
     return knownIsLatin;
@@ -248,7 +248,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
         result.error = "cannot read " + path;
     NPSavedData* saved = nullptr;
     destroyInstance(plugin, instance, &saved);
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
     DestroyWindow(window);
     pumpMessages();
     return result;
@@ -263,10 +263,11 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
         GetTempPathA(MAX_PATH, folder);
         path = std::string(folder) + "przhost-bench.prz";
         name = "the benchmark document";
-        const std::string bytes = support::benchmarkDocument();
+        const std::string bytes = standin::benchmarkDocument();
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     }
-    const long long bytes = static_cast<long long>(std::ifstream(std::filesystem::path(widen(path)), std::ios::binary | std::ios::ate).tellg());
+    const long long bytes = static_cast<long long>(
+        std::ifstream(std::filesystem::path(widen(path)), std::ios::binary | std::ios::ate).tellg());
 
     Plugin plugin;
     if (const std::string failed = startPlugin(plugin, pluginPath); !failed.empty()) {
@@ -287,8 +288,8 @@ int benchmarkMain(const std::string& pluginPath, const std::string& document, in
         return 1;
     }
     const PaintCalls& c = b.calls;
-    std::printf("przhost: benchmark: %s (%lld bytes) in a window of %d x %d, %d paints\n", name.c_str(), bytes,
-                width, height, b.paints);
+    std::printf("przhost: benchmark: %s (%lld bytes) in a window of %d x %d, %d paints\n", name.c_str(), bytes, width,
+                height, b.paints);
     std::printf("  time per paint: median %.3f ms (fastest %.3f, slowest %.3f), %.1f MB/s of document;\n"
                 "  of it inside the counted GDI calls: median %.3f ms\n",
                 b.medianMs, b.fastestMs, b.slowestMs, double(bytes) / (b.medianMs * 1000.0), b.medianInCallsMs);

@@ -12,12 +12,12 @@ namespace standin {
 
 // The plug-in's GDI calls in one paint.
 struct PaintCalls {
-    int charWidths = 0;   // GetCharWidthA
-    int textMetrics = 0;  // GetTextMetricsA
-    int textOuts = 0;     // TextOutA
-    int selects = 0;      // SelectObject
-    int linesDrawn = 0;   // distinct y of the TextOutA calls in the Persian font: the lines' tops
-    int drawnOutside = 0; // of those, the ones whose y lies outside the window (0 to its height)
+    int charWidths = 0;    // GetCharWidthA
+    int textMetrics = 0;   // GetTextMetricsA
+    int textOuts = 0;      // TextOutA
+    int selects = 0;       // SelectObject
+    int linesDrawn = 0;    // distinct y of the TextOutA calls in the Persian font: the lines' tops
+    int drawnOutside = 0;  // of those, the ones whose y lies outside the window (0 to its height)
 };
 
 // The slot of `module`'s import address table through which it calls
@@ -27,14 +27,14 @@ void** importSlot(HMODULE module, const char* dll, const char* function);
 void* exchange(void** slot, void* value);
 
 struct Benchmark {
-    std::string error;      // empty when it ran
-    int paints = 0;         // timed paints
-    double medianMs = 0;    // per paint
+    std::string error;    // empty when it ran
+    int paints = 0;       // timed paints
+    double medianMs = 0;  // per paint
     double fastestMs = 0;
     double slowestMs = 0;
     double medianInCallsMs = 0;  // of a paint, inside the counted calls
-    PaintCalls calls;       // of the first timed paint
-    bool steady = false;    // every timed paint made the same calls
+    PaintCalls calls;            // of the first timed paint
+    bool steady = false;         // every timed paint made the same calls
 };
 
 // Loads the document at `path` (a Windows path) into one instance of the
@@ -45,7 +45,7 @@ Benchmark runBenchmark(Plugin& plugin, HWND frame, const std::string& path, int 
 
 // przhost --bench: starts the plug-in at `pluginPath`, runs the benchmark on
 // `document` (empty: the 31999-byte document of the native benchmarks,
-// tests/support/benchmark_document.h) and prints the figures; przhost's exit status.
+// standin/benchmark_document.h) and prints the figures; przhost's exit status.
 int benchmarkMain(const std::string& pluginPath, const std::string& document, int width, int height, int paints);
 
 }  // namespace standin

@@ -1,10 +1,10 @@
 #include "standin/browser.h"
 
 #include "engine/engine.h"
+#include "standin/counting_allocator.h"
 #include "standin/local_file.h"
 #include "standin/paths.h"
-#include "tests/support/counting_allocator.h"
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -70,7 +70,7 @@ std::string startPlugin(Plugin& plugin, const std::string& path)
     if (!failed.empty()) return failed;
     plugin.funcs = NPPluginFuncs{};
     plugin.funcs.size = sizeof plugin.funcs;
-    plugin.host = support::hostTable();
+    plugin.host = standin::hostTable();
     NPError result = plugin.module.getEntryPoints(&plugin.funcs);
     logCall("NP_GetEntryPoints size=%u -> %d version=0x%04X", plugin.funcs.size, result, plugin.funcs.version);
     if (result == NPERR_NO_ERROR) {
@@ -105,14 +105,16 @@ NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>
     for (Param& p : instance.params) {
         instance.names.push_back(&p.name[0]);
         instance.values.push_back(&p.value[0]);
-        listed += " " + support::quoted(p.name) + "=" + support::quoted(p.value);
+        listed += " " + standin::quoted(p.name) + "=" + standin::quoted(p.value);
     }
     std::string mimeType = type;
     const NPError result = plugin.funcs.newp(&mimeType[0], &instance.npp, mode, int16_t(instance.names.size()),
                                              instance.names.data(), instance.values.data(), saved);
-    logCall("NPP_New instance=%d type=%s mode=%s argc=%d%s -> %d", instance.number, support::quoted(type).c_str(),
-            mode == NP_FULL ? "NP_FULL" : mode == NP_EMBED ? "NP_EMBED" : "?", int(instance.names.size()),
-            listed.c_str(), result);
+    logCall("NPP_New instance=%d type=%s mode=%s argc=%d%s -> %d", instance.number, standin::quoted(type).c_str(),
+            mode == NP_FULL    ? "NP_FULL"
+            : mode == NP_EMBED ? "NP_EMBED"
+                               : "?",
+            int(instance.names.size()), listed.c_str(), result);
     return result;
 }
 
@@ -158,7 +160,7 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
     std::string mimeType = type;
     delivery.opened = plugin.funcs.newstream(&instance.npp, &mimeType[0], &stream, false, &delivery.type);
     logCall("NPP_NewStream instance=%d type=%s url=%s end=%u -> %d stype=%u", instance.number,
-            support::quoted(type).c_str(), support::quoted(url).c_str(), stream.end, delivery.opened, delivery.type);
+            standin::quoted(type).c_str(), standin::quoted(url).c_str(), stream.end, delivery.opened, delivery.type);
     if (delivery.opened != NPERR_NO_ERROR) return delivery;
 
     // Browsers push the data for NP_ASFILE as well, in pieces the plug-in is ready for.
@@ -167,16 +169,16 @@ Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path
         const int32_t ready = plugin.funcs.writeready(&instance.npp, &stream);
         if (ready <= 0) break;
         const int32_t piece = std::min<int32_t>({ready, size - delivery.pushed, 8192});
-        const int32_t taken = plugin.funcs.write(&instance.npp, &stream, delivery.pushed, piece,
-                                                 bytes.data() + delivery.pushed);
-        logCall("NPP_Write instance=%d offset=%d len=%d ready=%d -> %d", instance.number, delivery.pushed, piece,
-                ready, taken);
+        const int32_t taken =
+            plugin.funcs.write(&instance.npp, &stream, delivery.pushed, piece, bytes.data() + delivery.pushed);
+        logCall("NPP_Write instance=%d offset=%d len=%d ready=%d -> %d", instance.number, delivery.pushed, piece, ready,
+                taken);
         if (taken <= 0) break;
         delivery.pushed += std::min(taken, piece);
     }
     if (delivery.type == NP_ASFILE || delivery.type == NP_ASFILEONLY) {
         plugin.funcs.asfile(&instance.npp, &stream, handed.c_str());
-        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, support::quoted(handed).c_str());
+        logCall("NPP_StreamAsFile instance=%d fname=%s", instance.number, standin::quoted(handed).c_str());
     }
     delivery.closed = plugin.funcs.destroystream(&instance.npp, &stream, NPERR_NO_ERROR);
     logCall("NPP_DestroyStream instance=%d reason=0 -> %d", instance.number, delivery.closed);

@@ -5,7 +5,7 @@
 // does; it reports what it called and what came back.
 #pragma once
 
-#include "host/npapi.h"
+#include "npapi/npapi.h"
 #include "standin/param.h"
 
 #include <windows.h>
@@ -76,11 +76,11 @@ struct Instance {
 };
 
 // NPP_New with the tag's attributes in their order.
-NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>& params = {},
-                    uint16_t mode = NP_EMBED, NPSavedData* saved = nullptr, const std::string& type = "plugin/prz");
+NPError newInstance(Plugin& plugin, Instance& instance, const std::vector<Param>& params = {}, uint16_t mode = NP_EMBED,
+                    NPSavedData* saved = nullptr, const std::string& type = "plugin/prz");
 
 // NPP_Destroy; what the plug-in hands back lands in `saved` and is the
-// browser's to release (support::releaseSaved).
+// browser's to release (standin::releaseSaved).
 NPError destroyInstance(Plugin& plugin, Instance& instance, NPSavedData** saved);
 
 // NPP_SetWindow with the instance's own record, updated in place as browsers

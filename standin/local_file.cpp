@@ -39,8 +39,10 @@ LocalFile readLocalFile(const std::string& path, size_t limit)
         size_t got = 0;
         DWORD read = 0;
         BOOL ok = TRUE;
-        while (got < limit && (ok = ReadFile(handle, &file.head[got], DWORD(std::min<size_t>(limit - got, 1 << 20)),
-                                             &read, nullptr)) && read > 0)
+        while (
+            got < limit &&
+            (ok = ReadFile(handle, &file.head[got], DWORD(std::min<size_t>(limit - got, 1 << 20)), &read, nullptr)) &&
+            read > 0)
             got += read;
         file.head.resize(got);
         file.state = ok ? LocalFile::State::Read : LocalFile::State::Unreadable;

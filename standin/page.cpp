@@ -19,8 +19,8 @@ char lowerChar(char c)
 
 bool sameText(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lowerChar(x) == lowerChar(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerChar(x) == lowerChar(y); });
 }
 
 // Index of `word` at or after `from`, letter case aside; npos if absent.
@@ -287,10 +287,10 @@ std::string localPath(const std::string& pageFolder, const std::string& src, std
 {
     std::string path = withoutQueryAndFragment(src);
     const size_t colon = path.find(':');
-    const bool scheme = colon != std::string::npos && colon > 1 &&
-                        std::all_of(path.begin(), path.begin() + long(colon), [](char c) {
-                            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-                        });
+    const bool scheme =
+        colon != std::string::npos && colon > 1 && std::all_of(path.begin(), path.begin() + long(colon), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        });
     if (scheme) {
         if (!sameText(path.substr(0, colon), "file")) {
             error = "\"" + src + "\" is no local file (only files and file: URLs are opened)";

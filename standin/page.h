@@ -17,9 +17,9 @@ namespace standin {
 // tags it holds are what a browser shows in its place when it cannot show
 // the object itself.
 struct EmbedTag {
-    std::vector<Param> attributes;  // as written, in their order, duplicates kept
-    int line = 0;                   // where the tag starts, from 1
-    bool object = false;            // an <object>
+    std::vector<Param> attributes;   // as written, in their order, duplicates kept
+    int line = 0;                    // where the tag starts, from 1
+    bool object = false;             // an <object>
     std::vector<EmbedTag> fallback;  // an <object>'s: the <embed> and <object> tags inside it
 };
 

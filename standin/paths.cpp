@@ -1,6 +1,7 @@
 #include "standin/paths.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace standin {
@@ -17,8 +18,8 @@ std::string utf8(const std::wstring& text)
 {
     if (text.empty()) return "";
     std::string bytes(text.size() * 3, '\0');
-    bytes.resize(size_t(
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &bytes[0], int(bytes.size()), nullptr, nullptr)));
+    bytes.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &bytes[0], int(bytes.size()),
+                                            nullptr, nullptr)));
     return bytes;
 }
 
@@ -29,8 +30,8 @@ bool toAnsi(const std::wstring& text, std::string& ansi)
 {
     BOOL lost = FALSE;
     ansi.assign(text.size() * 2 + 1, '\0');
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, &ansi[0], int(ansi.size()),
-                                           nullptr, &lost);
+    const int length =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, &ansi[0], int(ansi.size()), nullptr, &lost);
     if (length <= 0 || lost) return false;
     ansi.resize(size_t(length - 1));
     return true;

@@ -1,6 +1,7 @@
 #include "standin/plugin_fonts.h"
 
 #include "standin/benchmark.h"
+#include "view/page_painter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,8 +33,7 @@ bool sameName(const std::string& a, const std::string& b)
 
 HFONT createPluginFont(int size, const std::string& face)
 {
-    return CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face.c_str());
+    return prz::createPageFont(-size, face.c_str());
 }
 
 std::vector<MissingFace> missingFaces(const std::vector<std::string>& faces)

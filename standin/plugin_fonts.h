@@ -10,7 +10,8 @@
 
 namespace standin {
 
-// A font of `face` at `size` pixels (height -size), made with NPP_New's arguments.
+// A font of `face` at `size` pixels (height -size), made as NPP_New makes it
+// (prz::createPageFont).
 HFONT createPluginFont(int size, const std::string& face);
 
 // Of `faces`, those for which the device gives another face (GetTextFaceA

@@ -8,6 +8,7 @@
 #include "standin/benchmark.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
+#include "standin/counting_allocator.h"
 #include "standin/drawn_words.h"
 #include "standin/local_file.h"
 #include "standin/page.h"
@@ -15,7 +16,6 @@
 #include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 #include "standin/registration.h"
-#include "tests/support/counting_allocator.h"
 
 #include <windows.h>
 #include <windowsx.h>
@@ -34,82 +34,81 @@ namespace {
 // A printf format: the largest --window; the plug-in's document limit twice;
 // the limits of a page: its bytes in MiB, its embeds, an instance's
 // parameters; the exit status of a page shown in part.
-const char Usage[] =
-    "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
-    "       przhost --bench [--paints N] [--plugin DLL] [--window WxH] [DOCUMENT.prz]\n"
-    "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
-    "       przhost --version | --help\n"
-    "\n"
-    "Shows a page's <embed> and <object> tags of the plug-in's type one below\n"
-    "another, each at its width and height with all its attributes (and an\n"
-    "<object>'s <param>s after them) as parameters, or a lone document as a\n"
-    "full-page instance, through the plug-in DLL. The plug-in registers itself\n"
-    "as browsers read it: the MIMEType and FileExtents of its version resource.\n"
-    "A tag whose type, or its document's extension, the DLL does not claim is\n"
-    "left out with a warning (an <object>'s own tags show in its place, as in\n"
-    "browsers); a page with none it claims is refused. In the window, as in a\n"
-    "browser, a click gives an embed the focus; the arrow keys, Page Up and\n"
-    "Down, Home, End and Space scroll the embed with the focus (or under the\n"
-    "pointer), the wheel the one under the pointer (or with the focus). Close\n"
-    "the window to end.\n"
-    "\n"
-    "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
-    "  --window WxH        the window's client size for a lone document, and what\n"
-    "                      a page's percentages refer to (default 800x600; each\n"
-    "                      1 to %d; --size is its older name). A lone\n"
-    "                      document's window, or with --screenshot a page's, of\n"
-    "                      a size the display cannot give is refused, with the\n"
-    "                      sizes it can\n"
-    "  --frame-size        print the size of the window, frame and all, that the\n"
-    "                      page or document would open (WxH) and end, having\n"
-    "                      shown nothing: what a display must hold for it\n"
-    "  --param NAME=VALUE  give every instance the parameter NAME=VALUE after its\n"
-    "                      tag's attributes (a lone document's full-page instance\n"
-    "                      too, which has none of its own); a later pcfont or\n"
-    "                      pcsize wins; may be given more than once\n"
-    "  --scroll [N:]LINES  once loaded, scroll embed N (from 1; every instance\n"
-    "                      without N) LINES lines down, as clicks on the scroll\n"
-    "                      bar's down arrow do, stopping at the document's end;\n"
-    "                      may be given more than once\n"
-    "  --screenshot FILE   once everything is painted, write the whole page as a\n"
-    "                      24-bit BMP to FILE and close\n"
-    "  --words FILE        once everything is painted, repaint every embed and\n"
-    "                      write each TextOutA call of the plug-in to FILE, one\n"
-    "                      line each (embed x y face height bytes), and close\n"
-    "  --metrics FIRST:LAST FACES  print the device's widths of 32..255 and text\n"
-    "                      metrics of each face (comma-separated) made as the\n"
-    "                      plug-in makes its fonts, at heights -FIRST..-LAST\n"
-    "  --log FILE          write every call made into the plug-in to FILE, one\n"
-    "                      line each (\"-\": standard output)\n"
-    "  --bench             time paints of the document (default: the 31999-byte\n"
-    "                      document of the benchmarks) in a window of --window,\n"
-    "                      count the plug-in's GDI calls in a paint, print both\n"
-    "                      and end\n"
-    "  --paints N          the paints --bench times (default 200)\n"
-    "  --version           the product and its version\n"
-    "  --help              this text\n"
-    "\n"
-    "Embeds and objects without a width or height get 400 x 300. Warned about on standard\n"
-    "error, and shown all the same: a document over %d bytes (the plug-in\n"
-    "shows its first %d), one that looks like UTF-8 text or binary data\n"
-    "(prz-convert makes documents of UTF-8 text), a face the plug-in asks\n"
-    "for that the system lacks. Only files on disk are read, never a device, a\n"
-    "pipe or a folder; of a document no more than the plug-in reads. A page may\n"
-    "be up to %d MiB, and of its tags the first %d are shown, each with up to\n"
-    "%d attributes (--param's included).\n"
-    "\n"
-    "Exit status:\n"
-    "  0  every embed shown\n"
-    "  1  bad input: a page or document refused, missing, no file or\n"
-    "     unreadable, a page too big or an embed with too many attributes, a\n"
-    "     window size the display cannot give; or a failure: the plug-in\n"
-    "     cannot start, the --screenshot or --words file cannot be written\n"
-    "  2  wrong usage\n"
-    "  %d  shown in part: an embed not shown, because the DLL does not claim its\n"
-    "     type, its document is missing, no file or unreadable, its src names no\n"
-    "     local file, NPP_New refused it, or it is past the tags a page may have\n";
+const char Usage[] = "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
+                     "       przhost --bench [--paints N] [--plugin DLL] [--window WxH] [DOCUMENT.prz]\n"
+                     "       przhost --metrics FIRST:LAST FACE[,FACE...]\n"
+                     "       przhost --version | --help\n"
+                     "\n"
+                     "Shows a page's <embed> and <object> tags of the plug-in's type one below\n"
+                     "another, each at its width and height with all its attributes (and an\n"
+                     "<object>'s <param>s after them) as parameters, or a lone document as a\n"
+                     "full-page instance, through the plug-in DLL. The plug-in registers itself\n"
+                     "as browsers read it: the MIMEType and FileExtents of its version resource.\n"
+                     "A tag whose type, or its document's extension, the DLL does not claim is\n"
+                     "left out with a warning (an <object>'s own tags show in its place, as in\n"
+                     "browsers); a page with none it claims is refused. In the window, as in a\n"
+                     "browser, a click gives an embed the focus; the arrow keys, Page Up and\n"
+                     "Down, Home, End and Space scroll the embed with the focus (or under the\n"
+                     "pointer), the wheel the one under the pointer (or with the focus). Close\n"
+                     "the window to end.\n"
+                     "\n"
+                     "  --plugin DLL        the plug-in (default: " PRZ_PLUGIN_FILE " beside przhost.exe)\n"
+                     "  --window WxH        the window's client size for a lone document, and what\n"
+                     "                      a page's percentages refer to (default 800x600; each\n"
+                     "                      1 to %d; --size is its older name). A lone\n"
+                     "                      document's window, or with --screenshot a page's, of\n"
+                     "                      a size the display cannot give is refused, with the\n"
+                     "                      sizes it can\n"
+                     "  --frame-size        print the size of the window, frame and all, that the\n"
+                     "                      page or document would open (WxH) and end, having\n"
+                     "                      shown nothing: what a display must hold for it\n"
+                     "  --param NAME=VALUE  give every instance the parameter NAME=VALUE after its\n"
+                     "                      tag's attributes (a lone document's full-page instance\n"
+                     "                      too, which has none of its own); a later pcfont or\n"
+                     "                      pcsize wins; may be given more than once\n"
+                     "  --scroll [N:]LINES  once loaded, scroll embed N (from 1; every instance\n"
+                     "                      without N) LINES lines down, as clicks on the scroll\n"
+                     "                      bar's down arrow do, stopping at the document's end;\n"
+                     "                      may be given more than once\n"
+                     "  --screenshot FILE   once everything is painted, write the whole page as a\n"
+                     "                      24-bit BMP to FILE and close\n"
+                     "  --words FILE        once everything is painted, repaint every embed and\n"
+                     "                      write each TextOutA call of the plug-in to FILE, one\n"
+                     "                      line each (embed x y face height bytes), and close\n"
+                     "  --metrics FIRST:LAST FACES  print the device's widths of 32..255 and text\n"
+                     "                      metrics of each face (comma-separated) made as the\n"
+                     "                      plug-in makes its fonts, at heights -FIRST..-LAST\n"
+                     "  --log FILE          write every call made into the plug-in to FILE, one\n"
+                     "                      line each (\"-\": standard output)\n"
+                     "  --bench             time paints of the document (default: the 31999-byte\n"
+                     "                      document of the benchmarks) in a window of --window,\n"
+                     "                      count the plug-in's GDI calls in a paint, print both\n"
+                     "                      and end\n"
+                     "  --paints N          the paints --bench times (default 200)\n"
+                     "  --version           the product and its version\n"
+                     "  --help              this text\n"
+                     "\n"
+                     "Embeds and objects without a width or height get 400 x 300. Warned about on standard\n"
+                     "error, and shown all the same: a document over %d bytes (the plug-in\n"
+                     "shows its first %d), one that looks like UTF-8 text or binary data\n"
+                     "(prz-convert makes documents of UTF-8 text), a face the plug-in asks\n"
+                     "for that the system lacks. Only files on disk are read, never a device, a\n"
+                     "pipe or a folder; of a document no more than the plug-in reads. A page may\n"
+                     "be up to %d MiB, and of its tags the first %d are shown, each with up to\n"
+                     "%d attributes (--param's included).\n"
+                     "\n"
+                     "Exit status:\n"
+                     "  0  every embed shown\n"
+                     "  1  bad input: a page or document refused, missing, no file or\n"
+                     "     unreadable, a page too big or an embed with too many attributes, a\n"
+                     "     window size the display cannot give; or a failure: the plug-in\n"
+                     "     cannot start, the --screenshot or --words file cannot be written\n"
+                     "  2  wrong usage\n"
+                     "  %d  shown in part: an embed not shown, because the DLL does not claim its\n"
+                     "     type, its document is missing, no file or unreadable, its src names no\n"
+                     "     local file, NPP_New refused it, or it is past the tags a page may have\n";
 
-constexpr int Margin = 8;  // around the page and between embeds
+constexpr int Margin = 8;      // around the page and between embeds
 constexpr int MaxSize = 8192;  // of --window, each way
 // What a page may ask for: more bytes than a page is refused; embeds past
 // MaxEmbeds are not shown (a thousand instances take some 5000 windows and
@@ -309,15 +308,15 @@ standin::LocalFile checkDocument(const std::string& path, const std::string& wha
 
 // One <embed> (or the lone document) as the host shows it.
 struct Embed {
-    std::string where;                 // how messages name it
-    std::string type;                  // the MIME type it is handed to the plug-in as
+    std::string where;  // how messages name it
+    std::string type;   // the MIME type it is handed to the plug-in as
     std::vector<standin::Param> params;
-    std::string file;                  // the document, a local path; empty: none
-    std::string noFile;                // why a src names no local file
-    RECT box{};                        // in the frame's client area
+    std::string file;    // the document, a local path; empty: none
+    std::string noFile;  // why a src names no local file
+    RECT box{};          // in the frame's client area
     HWND window = nullptr;
     standin::Instance instance;
-    bool created = false;              // NPP_New succeeded
+    bool created = false;  // NPP_New succeeded
 };
 
 // More parameters than an instance may have: the refusal, else empty.
@@ -424,8 +423,9 @@ struct Host {
     {
         // A page's document is looked at as its instance is made; a lone one
         // was, before the window opened.
-        const std::string unread =
-            e.file.empty() || mode == NP_FULL ? "" : standin::whyNotRead(checkDocument(e.file, e.where + ": " + e.file));
+        const std::string unread = e.file.empty() || mode == NP_FULL
+                                       ? ""
+                                       : standin::whyNotRead(checkDocument(e.file, e.where + ": " + e.file));
         e.created = standin::newInstance(plugin, e.instance, e.params, mode, nullptr, e.type) == NPERR_NO_ERROR;
         const std::string instance = "instance " + std::to_string(e.instance.number);
         if (!e.created) return fails("NPP_New refused " + instance);
@@ -478,7 +478,8 @@ struct Host {
             SCROLLINFO position{sizeof position, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
             if (toTheEnd && GetScrollInfo(bar, SB_CTL, &position) && position.nPos >= position.nMax) break;
         }
-        if (sent > 0) standin::logCall("WM_VSCROLL instance=%d %s times=%d", e.instance.number, ScrollCodes[code], sent);
+        if (sent > 0)
+            standin::logCall("WM_VSCROLL instance=%d %s times=%d", e.instance.number, ScrollCodes[code], sent);
         return sent;
     }
 
@@ -552,7 +553,7 @@ struct Host {
             if (!e->created) continue;
             NPSavedData* saved = nullptr;
             standin::destroyInstance(plugin, e->instance, &saved);
-            support::releaseSaved(saved);
+            standin::releaseSaved(saved);
         }
     }
 };
@@ -655,8 +656,8 @@ int main()
         standin::destroyFrame(host.frame);
         return refuse("a window of " + size(width, height) +
                       (host.mode == NP_FULL ? " (--window)" : " (the page with its embeds)") +
-                      " does not fit this display, which gives " + size(client.right, client.bottom) +
-                      "; it takes " + size(limits.smallest.cx, limits.smallest.cy) + " to " +
+                      " does not fit this display, which gives " + size(client.right, client.bottom) + "; it takes " +
+                      size(limits.smallest.cx, limits.smallest.cy) + " to " +
                       size(limits.largest.cx, limits.largest.cy));
     }
 
@@ -679,7 +680,8 @@ int main()
     if (!options.words.empty()) {
         std::vector<HWND> windows;
         for (const auto& e : host.embeds) windows.push_back(e->window);
-        if (!standin::drawn::writeWords(options.words, standin::drawn::paintedWords(host.plugin.module.handle, windows)))
+        if (!standin::drawn::writeWords(options.words,
+                                        standin::drawn::paintedWords(host.plugin.module.handle, windows)))
             status = refuse("cannot write " + options.words);
         if (options.screenshot.empty()) PostMessageA(host.frame, WM_CLOSE, 0, 0);
     }

@@ -10,9 +10,9 @@
 namespace standin {
 
 struct Registration {
-    std::vector<std::string> types;                   // lower case
-    std::vector<std::vector<std::string>> extensions; // per type, lower case, no dot
-    std::string openName;                             // FileOpenName, as written
+    std::vector<std::string> types;                    // lower case
+    std::vector<std::vector<std::string>> extensions;  // per type, lower case, no dot
+    std::string openName;                              // FileOpenName, as written
 };
 
 // From the two entries as written.

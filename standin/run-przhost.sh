@@ -29,10 +29,10 @@ done
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 
+here=$(dirname "$0")
 tmp=$(mktemp -d)
-xvfb=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  "$here/xvfb.sh" stop "$tmp/xvfb"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -83,19 +83,8 @@ elif [ -z "$out" ]; then
   exit 1
 else
   screen=$(screen_for) || exit
-  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen}x24" 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -s "$tmp/display" ]; then
-    echo "run-przhost.sh: Xvfb did not start:" >&2
-    cat "$tmp/xvfb.log" >&2
-    exit 1
-  fi
-  export DISPLAY=:$(head -n1 "$tmp/display")
+  DISPLAY=$("$here/xvfb.sh" start "$tmp/xvfb" "$screen") || exit 1
+  export DISPLAY
 fi
 
 status=0

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# format.sh [--check]: formats the product's C++ (the rooms engine, convert,
-# platform, view, host, web and reader) as .clang-format says, with Debian's
-# clang-format 14; with --check it changes nothing and fails on the first
-# file not so formatted.
+# format.sh [--check]: formats the tree's C++ (the product's rooms, the
+# stand-in browser, the tests and the benchmarks) as .clang-format says, with
+# Debian's clang-format 14; with --check it changes nothing and fails on the
+# first file not so formatted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find engine convert platform view host web reader -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+mapfile -t files < <(find engine convert platform npapi view host web reader standin tests bench \
+  -name node_modules -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sort)
 if [ "${1:-}" = --check ]; then
   exec clang-format --dry-run -Werror "${files[@]}"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The document format's facts for Python, as the engine holds them:
-engine/format.json, written by prz-format-facts (tools/format_facts_dump.cpp)
+engine/format.json, written by prz-format-facts (engine/format_facts_dump.cpp)
 from engine/, so that the limits, the byte classes, the merged letter pairs
 and the glyph forms live once, in the C++ that runs them.
 

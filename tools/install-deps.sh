@@ -1,31 +1,50 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the demo need on Debian 12, as root.
-# Idempotent: prints nothing and installs nothing when all is there;
-# otherwise names what it installs and shows each stage and its progress.
+# install-deps.sh [GROUP|PACKAGE...]
+# Installs what a make target needs on Debian 12, as root: each argument a
+# group below or a package of Debian's; with none, every group (what `make
+# test` and `make demo` need). Idempotent: prints nothing and installs
+# nothing when all is there; otherwise names what it installs and shows each
+# stage and its progress.
 set -euo pipefail
 
-native=(cmake make g++ googletest libgtest-dev libgmock-dev clang-format)
-cross=(g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
-# xwininfo (x11-utils) finds a window on the display for the przview test.
-wine=(wine wine32:i386 wine64 xvfb xauth x11-utils)
-fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
-extra=(imagemagick)
-installer=(nsis zip)
-# The converter's man page, from its --help; zlib for its web archives (and
-# its static build); Dask for the job that runs it on a cluster.
-man=(help2man)
-convert=(zlib1g-dev python3-dask python3-distributed)
-# The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
-# WOFF2 fonts, the browser tests in Debian's chromium.
-web=(clang lld llvm python3-brotli chromium)
+# The groups, by what needs them. native: the native tree (the unit tests,
+# the converter with its man page and zlib, the Python that makes its tables
+# and runs the checks, the formatters and the linter its rooms tests run). cross: the Windows trees, the DLLs and przhost.
+declare -A group
+group[native]="cmake make g++ googletest libgtest-dev libgmock-dev python3 help2man zlib1g-dev clang-format black flake8"
+# Node and npm from Debian unless some other install already gives them
+# (the native tree runs the web viewer's tests with node).
+command -v node >/dev/null || group[native]+=" nodejs"
+command -v npm >/dev/null || group[native]+=" npm"
+group[cross]="cmake make python3 g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64"
+# wine: the prefixes and the Wine tests (xwininfo, of x11-utils, finds a
+# window on the display for the przview test).
+group[wine]="wine wine32:i386 wine64 xvfb xauth x11-utils"
+group[fonts]="python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation"
+# demo: the README's picture, compared by its pixels.
+group[demo]="imagemagick"
+group[installer]="nsis zip"
+# convert: Dask for the job that runs the converter on a cluster.
+group[convert]="python3-dask python3-distributed"
+# web: the web viewer, the engine compiled to WebAssembly (llvm for its
+# archiver), WOFF2 fonts, its npm package and zip (with the fonts group for
+# the faces). browsers: its tests in Debian's chromium.
+group[web]="cmake make python3 clang lld llvm python3-brotli zip"
+command -v node >/dev/null || group[web]+=" nodejs"
+command -v npm >/dev/null || group[web]+=" npm"
+group[browsers]="chromium"
 
-want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${convert[@]}"
-  "${web[@]}")
-# Node and npm from Debian unless some other install already gives them.
-command -v node >/dev/null || want+=(nodejs)
-command -v npm >/dev/null || want+=(npm)
-[ "$#" -gt 0 ] && want+=("$@")
+[ "$#" -gt 0 ] || set -- native cross wine fonts demo installer convert web browsers
+want=()
+for arg in "$@"; do
+  if [ -n "${group[$arg]:-}" ]; then
+    read -r -d '' -a packages <<<"${group[$arg]}" || true
+    want+=("${packages[@]}")
+  else
+    want+=("$arg")
+  fi
+done
 
 missing=()
 for p in "${want[@]}"; do

@@ -17,9 +17,21 @@ constexpr char ViewerCommand[] = "C:\\PROGRA~1\\VORAND~1\\VORANDEL.EXE "
                                  "c:\\PROGRA~1\\VORAND~1\\temp.prz";
 static_assert(sizeof ViewerCommand - 1 == 63, "the viewer and its one argument");
 
-// Seven lines, one line feed between each two.
-constexpr char CreditText[] = PRZ_CREDIT_1 "\n" PRZ_CREDIT_2 "\n" PRZ_CREDIT_3 "\n" PRZ_CREDIT_4 "\n" PRZ_CREDIT_5
-                                           "\n" PRZ_CREDIT_6 "\n" PRZ_CREDIT_7;
+// The credit box's lines, one line feed between each two: every line with
+// its line feed, then the last one cut.
+#define PRZ_CREDIT_LINE(text) text "\n"
+constexpr char CreditLines[] = PRZ_CREDIT_LINES(PRZ_CREDIT_LINE);
+#undef PRZ_CREDIT_LINE
+struct Text {
+    char chars[sizeof CreditLines - 1];
+};
+constexpr Text withoutLastLineFeed()
+{
+    Text text{};
+    for (size_t i = 0; i + 2 < sizeof CreditLines; ++i) text.chars[i] = CreditLines[i];
+    return text;
+}
+constexpr Text CreditText = withoutLastLineFeed();
 
 constexpr UINT BoxStyle = MB_OK | MB_ICONINFORMATION;
 
@@ -55,16 +67,31 @@ void handOff(const ViewInstance* instance)
     std::system(ViewerCommand);
 }
 
+void runViewer(ViewInstance* instance)
+{
+    handOff(instance);
+}
+
+void runExport(ViewInstance* instance)
+{
+    showBox(instance, "Supported in later version.Use Vorandel.", "Plugin Export");
+}
+
+void runAbout(ViewInstance* instance)
+{
+    showBox(instance, CreditText.chars, PRZ_CREDIT_CAPTION);
+}
+
+// The buttons' commands by control id, as engine/buttons.h lists them.
+#define PRZ_BUTTON_COMMAND(name, caption, x, width) run##name,
+void (*const Commands[])(ViewInstance*) = {PRZ_BUTTONS(PRZ_BUTTON_COMMAND)};
+#undef PRZ_BUTTON_COMMAND
+
 }  // namespace
 
 void runCommand(ViewInstance* instance, int id)
 {
-    switch (id) {
-    case ViewerButtonId: handOff(instance); break;
-    case ExportButtonId: showBox(instance, "Supported in later version.Use Vorandel.", "Plugin Export"); break;
-    case AboutButtonId: showBox(instance, CreditText, PRZ_CREDIT_CAPTION); break;
-    default: break;
-    }
+    if (id >= 0 && id < ButtonCount) Commands[id](instance);
 }
 
 }  // namespace prz

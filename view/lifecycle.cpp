@@ -2,8 +2,8 @@
 // display parameters "pcfont" and "pcsize", the two fonts, saved data.
 #include "engine/engine.h"
 #include "engine/identity.h"
-#include "host/host_services.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/plugin_callbacks.h"
 #include "view/painter.h"
 #include "view/view_instance.h"
 #include "view/window_attachment.h"

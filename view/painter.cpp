@@ -2,7 +2,7 @@
 // layout kept in host memory.
 #include "view/painter.h"
 
-#include "host/host_services.h"
+#include "npapi/host_services.h"
 
 namespace prz {
 

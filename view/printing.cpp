@@ -1,6 +1,6 @@
 // NPP_Print: a full-page instance leaves the page to the browser; an
 // embedded one draws a thin grey frame around its area on the printed page.
-#include "host/plugin_callbacks.h"
+#include "npapi/plugin_callbacks.h"
 #include "platform/win32.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The five stream callbacks: every document arrives as a local file, which
 // NPP_StreamAsFile reads into the instance's buffer; pushed data is dropped.
-#include "host/plugin_callbacks.h"
+#include "npapi/plugin_callbacks.h"
 #include "view/painter.h"
 #include "view/view_instance.h"
 

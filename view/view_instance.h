@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/page_layout.h"
-#include "host/npapi.h"
+#include "npapi/npapi.h"
 #include "platform/win32.h"
 
 #include <cstdint>

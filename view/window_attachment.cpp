@@ -2,8 +2,8 @@
 // instance for the window procedure, creates the three buttons and the
 // scroll bar, keeps the window where the browser puts it and paints it.
 #include "view/window_attachment.h"
-#include "engine/identity.h"
-#include "host/plugin_callbacks.h"
+#include "engine/frame.h"
+#include "npapi/plugin_callbacks.h"
 #include "view/commands.h"
 #include "view/view_window_proc.h"
 
@@ -21,16 +21,16 @@ struct Control {
     DWORD style;
 };
 
-// Along the top edge the three buttons, down the left edge the scroll bar
+// Along the top edge the buttons, down the left edge the scroll bar
 // (created empty, then sized to the window's height).
 constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD ScrollBarStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT;
+#define PRZ_BUTTON_CONTROL(name, caption, x, width)                                                                    \
+    {"button", caption, name##ButtonId, x, 0, width, ButtonRowHeight, ButtonStyle},
 constexpr Control Controls[] = {
-    {"button", PRZ_BUTTON_0, ViewerButtonId, ButtonPlaces[0].x, 0, ButtonPlaces[0].width, ButtonRowHeight, ButtonStyle},
-    {"button", PRZ_BUTTON_1, ExportButtonId, ButtonPlaces[1].x, 0, ButtonPlaces[1].width, ButtonRowHeight, ButtonStyle},
-    {"button", PRZ_BUTTON_2, AboutButtonId, ButtonPlaces[2].x, 0, ButtonPlaces[2].width, ButtonRowHeight, ButtonStyle},
-    {"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
+    PRZ_BUTTONS(PRZ_BUTTON_CONTROL){"scrollbar", nullptr, ScrollBarId, 0, 0, 0, 0, ScrollBarStyle},
 };
+#undef PRZ_BUTTON_CONTROL
 
 void createControls(HWND window, ViewInstance* instance)
 {

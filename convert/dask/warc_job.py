@@ -31,8 +31,7 @@ def convert_archive(archive, out, converter_name):
     converter = Path(get_worker().local_directory) / converter_name
     os.chmod(converter, 0o755)
     target = Path(out) / (Path(archive).name + ".jsonl")
-    result = subprocess.run([str(converter), "--warc", "--jsonl", archive, "-o", str(target)],
-                            capture_output=True)
+    result = subprocess.run([str(converter), "--warc", "--jsonl", archive, "-o", str(target)], capture_output=True)
     documents = target.read_bytes().count(b"\n") if target.exists() else 0
     return archive, documents, result.returncode, result.stderr.decode("utf-8", "replace")
 
@@ -77,8 +76,9 @@ def main(argv=None):
     out = str(Path(args.out).resolve())
     if args.local:
         # Workers on this machine only, reached on the loopback address.
-        with LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1",
-                          dashboard_address=None) as cluster, Client(cluster) as client:
+        with LocalCluster(
+            n_workers=args.local, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
+        ) as cluster, Client(cluster) as client:
             results = run(client, args.converter, out, archives)
     else:
         with Client(args.scheduler) as client:

@@ -14,11 +14,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 CONVERT = os.environ["PRZ_CONVERT"]
 LIMIT = 16 << 20  # the program and its buffers fit in a few megabytes
-BIG = 32 << 20    # twice the limit: what would not fit whole
+BIG = 32 << 20  # twice the limit: what would not fit whole
 
 
 def limited():
@@ -36,9 +36,11 @@ class BoundedMemoryTest(unittest.TestCase):
 
     def test_web_archives_are_read_a_record_at_a_time(self):
         # A page larger than the limit between two documents.
-        records = [fixtures.response(1, "http://example.test/a.prz", fixtures.POEM),
-                   fixtures.response(2, "http://example.test/film", b"x" * BIG, "video/mp4"),
-                   fixtures.response(3, "http://example.test/b.prz", fixtures.PROSE)]
+        records = [
+            fixtures.response(1, "http://example.test/a.prz", fixtures.POEM),
+            fixtures.response(2, "http://example.test/film", b"x" * BIG, "video/mp4"),
+            fixtures.response(3, "http://example.test/b.prz", fixtures.PROSE),
+        ]
         for compressed in (False, True):
             path = self.folder / ("big.warc.gz" if compressed else "big.warc")
             fixtures.archive(path, records, compressed)
@@ -48,12 +50,17 @@ class BoundedMemoryTest(unittest.TestCase):
                     if source == "file":
                         result = run("--warc", "--jsonl", path, "-o", out)
                     else:
-                        result = subprocess.run(f"cat '{path}' | '{CONVERT}' --warc --jsonl - -o '{out}'",
-                                                shell=True, capture_output=True, preexec_fn=limited)
+                        result = subprocess.run(
+                            f"cat '{path}' | '{CONVERT}' --warc --jsonl - -o '{out}'",
+                            shell=True,
+                            capture_output=True,
+                            preexec_fn=limited,
+                        )
                     self.assertEqual((result.returncode, result.stderr), (0, b""))
                     lines = [json.loads(line) for line in out.read_text(encoding="utf-8").splitlines()]
-                    self.assertEqual([line["uri"] for line in lines],
-                                     ["http://example.test/a.prz", "http://example.test/b.prz"])
+                    self.assertEqual(
+                        [line["uri"] for line in lines], ["http://example.test/a.prz", "http://example.test/b.prz"]
+                    )
 
     def test_long_documents_parts_and_texts_are_written_as_they_come(self):
         line = ("سلام دنیا " * 10 + "\n").encode()

@@ -27,7 +27,8 @@ TEST(ContentsTest, TellsDocumentsFromUtf8TextAndBinaryData)
     } rows[] = {
         {"empty", "", ContentKind::Document},
         {"ASCII only: valid UTF-8, but no multi-byte sequence", "PRZ 1996\r\n\tok\f", ContentKind::Document},
-        {"Persian in the plug-in's encoding", "\xC8\xE6\xEA\xA0\xC2\xCF\xE5\n\xF7\xE7\xA0\xCF\xD1", ContentKind::Document},
+        {"Persian in the plug-in's encoding", "\xC8\xE6\xEA\xA0\xC2\xCF\xE5\n\xF7\xE7\xA0\xCF\xD1",
+         ContentKind::Document},
         {"Persian as UTF-8", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 PRZ\n", ContentKind::Utf8Text},
         {"three- and four-byte sequences", "\xE2\x80\x8C a \xF0\x9F\x98\x80", ContentKind::Utf8Text},
         {"a lead byte cut off at the end", "\xD8\xB3\xD9", ContentKind::Document},

@@ -5,16 +5,13 @@ import os
 import random
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
+from tools import encoding_table, format_facts, identity
+
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import encoding_table  # noqa: E402
-import format_facts  # noqa: E402
-import identity  # noqa: E402
 
 CONVERT = [os.environ["PRZ_CONVERT"]]
 SAMPLES = sorted((ROOT / "samples").glob("*.txt"))
@@ -37,8 +34,12 @@ def encode(text):
 def convert(text):
     """The document of a text and the characters reported as written otherwise, in the order told."""
     result = run(stdin=text.encode())
-    return result.stdout, [chr(int(c, 16)) for c in re.findall(r"^prz-convert: <stdin>: (?:wrote|left out) U\+([0-9A-F]+)",
-                                                               result.stderr.decode(), re.MULTILINE)]
+    return result.stdout, [
+        chr(int(c, 16))
+        for c in re.findall(
+            r"^prz-convert: <stdin>: (?:wrote|left out) U\+([0-9A-F]+)", result.stderr.decode(), re.MULTILINE
+        )
+    ]
 
 
 def decode(document):
@@ -47,7 +48,9 @@ def decode(document):
 
 class SamplesTest(unittest.TestCase):
     def test_each_sample_is_its_text_converted_and_converts_back(self):
-        self.assertEqual({p.stem for p in SAMPLES}, {"poem", "prose", "long"})
+        documents = sorted((ROOT / "samples").glob("*.prz"))
+        self.assertTrue(SAMPLES)
+        self.assertEqual([p.stem for p in SAMPLES], [p.stem for p in documents], "a text beside every document")
         for text_path in SAMPLES:
             document = text_path.with_suffix(".prz").read_bytes()
             with self.subTest(sample=text_path.name):
@@ -70,24 +73,24 @@ class SamplesTest(unittest.TestCase):
 class EncodingTest(unittest.TestCase):
     # text, document bytes
     CASES = [
-        ("سلام دنیا", "d3 e4 c7 e5 a0 cf e6 ea c7"),                    # a blank between Persian words: 0xA0
-        ("سلام  دنیا", "d3 e4 c7 e5 80 a0 cf e6 ea c7"),                # a second blank has width: 0x80
+        ("سلام دنیا", "d3 e4 c7 e5 a0 cf e6 ea c7"),  # a blank between Persian words: 0xA0
+        ("سلام  دنیا", "d3 e4 c7 e5 80 a0 cf e6 ea c7"),  # a second blank has width: 0x80
         ("سلام hello world دنیا", "d3 e4 c7 e5 a0 68 65 6c 6c 6f 20 77 6f 72 6c 64 80 cf e6 ea c7"),
-        ("hello سلام", "68 65 6c 6c 6f 80 d3 e4 c7 e5"),                # the gap left of a Latin word
-        ("کتاب‌ها", "f7 ca c7 c8 db e7 c7"),                            # non-joiner 0xDB, keheh 0xF7
+        ("hello سلام", "68 65 6c 6c 6f 80 d3 e4 c7 e5"),  # the gap left of a Latin word
+        ("کتاب‌ها", "f7 ca c7 c8 db e7 c7"),  # non-joiner 0xDB, keheh 0xF7
         ("پچژگ", "f3 f5 fe f8"),
-        ("لا خانهٔ", "e4 c7 a0 ce c7 e6 e7 c1"),                        # lam-alef; heh with hamza above
-        ("سال ۱۴۰۲/۰۵", "d3 c7 e4 a0 b5 b0 af b2 b0 b4 b1"),            # a Persian number stored reversed
-        ("در 1990 بود", "cf d1 a0 31 39 39 30 80 c8 e8 cf"),            # ASCII digits: a Digits word
+        ("لا خانهٔ", "e4 c7 a0 ce c7 e6 e7 c1"),  # lam-alef; heh with hamza above
+        ("سال ۱۴۰۲/۰۵", "d3 c7 e4 a0 b5 b0 af b2 b0 b4 b1"),  # a Persian number stored reversed
+        ("در 1990 بود", "cf d1 a0 31 39 39 30 80 c8 e8 cf"),  # ASCII digits: a Digits word
         ("(کتاب)، «خوب»!", "a8 f7 ca c7 c8 a9 ac a0 bc ce e8 c8 be a1"),  # signs inside the Persian word
-        ("کاغذ (A4) را", "f7 c7 da d0 a0 28 41 34 29 80 d1 c7"),        # brackets around Latin stay Latin
+        ("کاغذ (A4) را", "f7 c7 da d0 a0 28 41 34 29 80 d1 c7"),  # brackets around Latin stay Latin
         # A Latin word of letters ending in a digit gets a blank after it, which
         # keeps it Latin and stands for nothing; the gap to the Persian word
         # after it is in that word, also at a line start and with no blank.
         ("با Windows 10 کار", "c8 c7 a0 57 69 6e 64 6f 77 73 20 31 30 20 80 f7 c7 d1"),
         ("ISO 8859-6 نخستین", "49 53 4f 20 38 38 35 39 2d 36 20 80 e6 ce d3 ca ea e6"),
         ("در Windows 10، همه", "cf d1 a0 57 69 6e 64 6f 77 73 20 31 30 20 ac a0 e7 e5 e7"),
-        ("a\r\nb\rc\n", "61 0a 62 0a 63 0a"),                            # one 0x0A per line end
+        ("a\r\nb\rc\n", "61 0a 62 0a 63 0a"),  # one 0x0A per line end
     ]
 
     def test_cases(self):
@@ -104,15 +107,21 @@ class EncodingTest(unittest.TestCase):
             ("\u0661\u0662", "\u06f1\u06f2", "\u0661\u0662"),
             ("\ufefb", "\u0644\u0627", "\ufefb"),
             ("\u06c0", "\u0647\u0654", "\u06c0"),
-            ("\u0647\u0654", "\u0647\u0654", ""),                # heh and hamza above are written as they are
+            ("\u0647\u0654", "\u0647\u0654", ""),  # heh and hamza above are written as they are
             ("a\u200fb", "ab", "\u200f"),
             ("a\tb", "a b", "\t"),
             ("\u06f1\u06f2\u066c\u06f5\u06f0\u06f0", "\u06f1\u06f2\u060c\u06f5\u06f0\u06f0", "\u066c"),
             ("\u06f1\u066b\u06f8", "\u06f1/\u06f8", "\u066b"),  # the slash of Persian decimals
-            ("\u0633\u0644\u0627\u0645 \u2014 \u0628\u0644\u0647\u2026",
-             "\u0633\u0644\u0627\u0645 - \u0628\u0644\u0647...", "\u2014\u2026"),
-            ("\u201cMetro\u201d \u2018a\u2019 1990\u20132000", '"Metro" \'a\' 1990-2000',
-             "\u201c\u201d\u2018\u2019\u2013"),
+            (
+                "\u0633\u0644\u0627\u0645 \u2014 \u0628\u0644\u0647\u2026",
+                "\u0633\u0644\u0627\u0645 - \u0628\u0644\u0647...",
+                "\u2014\u2026",
+            ),
+            (
+                "\u201cMetro\u201d \u2018a\u2019 1990\u20132000",
+                "\"Metro\" 'a' 1990-2000",
+                "\u201c\u201d\u2018\u2019\u2013",
+            ),
         ]
         for text, back, changed in cases:
             with self.subTest(text=text):
@@ -122,9 +131,29 @@ class EncodingTest(unittest.TestCase):
 
     def test_every_blank_survives_the_round_trip(self):
         # Words of every kind, with no blank, one, two or a line end between.
-        words = ["\u0633\u0644\u0627\u0645", "\u06a9\u062a\u0627\u0628\u200c\u0647\u0627", "\u06f1\u06f4\u06f0\u06f2",
-                 "\u06f1\u06f2/\u06f5", "hello", "Windows 10", "A4", "3.12", "ISO 8859-6", "x1", "2024",
-                 "\u060c", "!", "(", ")", "\u00ab", "\u00bb", "-", ":", ".", "\u061f"]
+        words = [
+            "\u0633\u0644\u0627\u0645",
+            "\u06a9\u062a\u0627\u0628\u200c\u0647\u0627",
+            "\u06f1\u06f4\u06f0\u06f2",
+            "\u06f1\u06f2/\u06f5",
+            "hello",
+            "Windows 10",
+            "A4",
+            "3.12",
+            "ISO 8859-6",
+            "x1",
+            "2024",
+            "\u060c",
+            "!",
+            "(",
+            ")",
+            "\u00ab",
+            "\u00bb",
+            "-",
+            ":",
+            ".",
+            "\u061f",
+        ]
         gaps = ["", " ", "  ", "\n", " \n"]
         rng = random.Random(14)
         for _ in range(500):
@@ -157,17 +186,24 @@ class UnconvertibleTest(unittest.TestCase):
         text = "\u2014 a \u2014\n\U0001f600 \u064a \U0001f642 \u2014 \U0001f600\n".encode()
         result = run(stdin=text)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.decode().splitlines(), [f"prz-convert: <stdin>: {line}" for line in [
-            "wrote U+2014 EM DASH '\u2014' as '-': 3 times, first at line 1, column 1",
-            "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
-            "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
-            "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
-            "refused; --drop leaves out what cannot be written, --replace writes '?' for it",
-        ]])
+        self.assertEqual(
+            result.stderr.decode().splitlines(),
+            [
+                f"prz-convert: <stdin>: {line}"
+                for line in [
+                    "wrote U+2014 EM DASH '\u2014' as '-': 3 times, first at line 1, column 1",
+                    "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
+                    "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
+                    "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
+                    "refused; --drop leaves out what cannot be written, --replace writes '?' for it",
+                ]
+            ],
+        )
         replaced = run("--replace", stdin=text)
         self.assertEqual(replaced.returncode, 0)
-        self.assertIn("cannot encode U+1F600 GRINNING FACE '\U0001f600', written as '?': 2 times",
-                      replaced.stderr.decode())
+        self.assertIn(
+            "cannot encode U+1F600 GRINNING FACE '\U0001f600', written as '?': 2 times", replaced.stderr.decode()
+        )
 
     def test_no_file_is_written_when_refused(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -262,11 +298,13 @@ class CommandLineTest(unittest.TestCase):
         values = identity.identity()
         version = run("--version")
         self.assertEqual(version.returncode, 0)
-        self.assertEqual(version.stdout.decode().splitlines()[0],
-                         f"prz-convert ({values['PRODUCT_NAME']}) {values['VERSION_STRING']}")
+        self.assertEqual(
+            version.stdout.decode().splitlines()[0],
+            f"prz-convert ({values['PRODUCT_NAME']}) {values['VERSION_STRING']}",
+        )
         told = run("--help").stdout.decode()
         self.assertIn(f"at most {MAX_DOCUMENT} bytes", told)
-        statuses = told[told.index("Exit status:"):].splitlines()[1:]
+        statuses = told[told.index("Exit status:") :].splitlines()[1:]
         self.assertEqual([line.split()[0] for line in statuses], ["0", "1", "2", "3", "4"])
 
 

@@ -3,7 +3,7 @@
 archives of ours, good and damaged, and writes each one's JSON lines, the
 same as the converter writes them on its own.
 
-    dask_test.py PRZ_CONVERT_STATIC
+    python3 -m tests.convert.dask_test PRZ_CONVERT_STATIC
 """
 
 import json
@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 ROOT = Path(__file__).resolve().parents[2]
 JOB = ROOT / "convert" / "dask" / "warc_job.py"
@@ -28,11 +28,16 @@ class DaskJobTest(unittest.TestCase):
             fixtures.archive(archives[0], [r for r, _ in fixtures.SAMPLE_RECORDS])
             fixtures.damaged_archive(archives[1])
             fixtures.archive(archives[2], [r for r, _ in fixtures.SAMPLE_RECORDS], compressed=False)
-            result = subprocess.run([sys.executable, JOB, "--local", "2", "--converter", CONVERTER,
-                                     "--out", folder / "out", *archives], capture_output=True, timeout=120)
+            result = subprocess.run(
+                [sys.executable, JOB, "--local", "2", "--converter", CONVERTER, "--out", folder / "out", *archives],
+                capture_output=True,
+                timeout=120,
+            )
             self.assertEqual(result.returncode, 0, result.stderr.decode())
-            self.assertEqual(result.stdout.decode().splitlines(), [
-                f"{archives[1]}: 4 documents", f"{archives[0]}: 5 documents", f"{archives[2]}: 5 documents"])
+            self.assertEqual(
+                result.stdout.decode().splitlines(),
+                [f"{archives[1]}: 4 documents", f"{archives[0]}: 5 documents", f"{archives[2]}: 5 documents"],
+            )
             for archive in archives:
                 written = (folder / "out" / (archive.name + ".jsonl")).read_bytes()
                 alone = subprocess.run([CONVERTER, "--warc", "--jsonl", archive], capture_output=True).stdout

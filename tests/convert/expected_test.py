@@ -6,7 +6,7 @@ and the same messages, less what the C++ program tells beyond them (the
 option that gets past a refusal, the bytes whose text would not convert
 back).
 
-    expected_test.py PRZ_CONVERT
+    python3 -m tests.convert.expected_test PRZ_CONVERT
 """
 
 import base64
@@ -33,8 +33,11 @@ def told(lines):
             continue
         for hint in HINTS:
             line = line.replace(hint, "")
-        out.append(line.replace("refused; --allow-long writes it, --split writes it in parts",
-                                "refused; --allow-long writes it"))
+        out.append(
+            line.replace(
+                "refused; --allow-long writes it, --split writes it in parts", "refused; --allow-long writes it"
+            )
+        )
     return out
 
 

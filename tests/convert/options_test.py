@@ -7,7 +7,6 @@ away, round trips of every document, text far over the limit."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -42,8 +41,11 @@ class EncodingsTest(unittest.TestCase):
             with self.subTest(encoding=name):
                 result = run("-f", name, stdin=data)
                 self.assertEqual(result.returncode, 0, told(result))
-                expected = run(stdin=data.decode("utf-16" if "16" in name else
-                                                 "cp1256" if "1256" in name else "iso8859_6").encode()).stdout
+                expected = run(
+                    stdin=data.decode(
+                        "utf-16" if "16" in name else "cp1256" if "1256" in name else "iso8859_6"
+                    ).encode()
+                ).stdout
                 self.assertEqual(result.stdout, expected)
         self.assertEqual(run("-f", "windows-1256", stdin=self.TEXT.encode("cp1256")).stdout, document)
 
@@ -63,13 +65,15 @@ class EncodingsTest(unittest.TestCase):
                 self.assertIn(message, told(result))
 
     def test_the_code_pages_are_iconvs(self):
-        sys.path.insert(0, str(ROOT / "tools"))
-        import encoding_table
+        from tools import encoding_table
+
         for name in ("windows-1256", "iso-8859-6"):
             table = encoding_table.code_page(name)
             for byte in range(0x80, 0x100):
                 with self.subTest(encoding=name, byte=hex(byte)):
-                    result = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=bytes([byte]), capture_output=True)
+                    result = subprocess.run(
+                        ["iconv", "-f", name, "-t", "UTF-8"], input=bytes([byte]), capture_output=True
+                    )
                     self.assertEqual(result.stdout.decode() if result.returncode == 0 else None, table.get(byte))
 
     def test_to_utf8_writes_utf16_with_its_byte_order_mark(self):
@@ -78,8 +82,16 @@ class EncodingsTest(unittest.TestCase):
         self.assertEqual(result.stdout.decode("utf-16"), POEM.read_text(encoding="utf-8"))
 
     def test_options_that_do_not_go_together_are_usage_errors(self):
-        for options in (["-f", "klingon"], ["-t", "utf-16"], ["--to-utf8", "-f", "utf-16"], ["--jsonl"],
-                        ["a", "b", "c"], ["-r", "a"], ["--drop", "--replace"], ["--bogus"]):
+        for options in (
+            ["-f", "klingon"],
+            ["-t", "utf-16"],
+            ["--to-utf8", "-f", "utf-16"],
+            ["--jsonl"],
+            ["a", "b", "c"],
+            ["-r", "a"],
+            ["--drop", "--replace"],
+            ["--bogus"],
+        ):
             with self.subTest(options=options):
                 result = run(*options)
                 self.assertEqual(result.returncode, 2)
@@ -104,10 +116,16 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, told(result))
         made = sorted(str(p.relative_to(self.folder / "documents")) for p in (self.folder / "documents").rglob("*.prz"))
         self.assertEqual(made, ["long.prz", "texts/a/b/prose.prz", "texts/a/poem.prz"])
-        self.assertEqual((self.folder / "documents/texts/a/b/prose.prz").read_bytes(),
-                         (ROOT / "samples/prose.prz").read_bytes())
-        back = run("--to-utf8", "-o", self.folder / "back", self.folder / "documents/long.prz",
-                   self.folder / "documents/texts/a/poem.prz")
+        self.assertEqual(
+            (self.folder / "documents/texts/a/b/prose.prz").read_bytes(), (ROOT / "samples/prose.prz").read_bytes()
+        )
+        back = run(
+            "--to-utf8",
+            "-o",
+            self.folder / "back",
+            self.folder / "documents/long.prz",
+            self.folder / "documents/texts/a/poem.prz",
+        )
         self.assertEqual(back.returncode, 0, told(back))
         self.assertEqual((self.folder / "back/poem.txt").read_bytes(), POEM.read_bytes())
 
@@ -223,8 +241,9 @@ cmp '{folder}/poem.txt' '{POEM}'
 ls -a '{folder}'
 exit $status
 """
-            result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script],
-                                    capture_output=True)
+            result = subprocess.run(
+                ["unshare", "--mount", "--propagation", "private", "sh", "-c", script], capture_output=True
+            )
             self.assertEqual(result.returncode, 3, result.stderr)
             self.assertIn("poem.prz: cannot write: no space left on the device", told(result))
             self.assertEqual(sorted(result.stdout.decode().split()), [".", "..", "filler", "poem.prz", "poem.txt"])
@@ -233,9 +252,12 @@ exit $status
         document = (ROOT / "samples/long.prz").read_bytes() * 40  # over a megabyte of text
         with tempfile.TemporaryDirectory() as folder:
             Path(folder, "big.prz").write_bytes(document)
-            result = subprocess.run(f"'{CONVERT}' --to-utf8 '{folder}/big.prz' | head -c 65536 > /dev/null; "
-                                    "echo ${PIPESTATUS[0]} >&2", shell=True, executable="/bin/bash",
-                                    capture_output=True)
+            result = subprocess.run(
+                f"'{CONVERT}' --to-utf8 '{folder}/big.prz' | head -c 65536 > /dev/null; " "echo ${PIPESTATUS[0]} >&2",
+                shell=True,
+                executable="/bin/bash",
+                capture_output=True,
+            )
         lines = told(result).splitlines()
         self.assertEqual(lines, ["prz-convert: <stdout>: cannot write: the reader has gone", "3"])
 
@@ -265,11 +287,16 @@ exit $status
         # A document of every byte in every neighbourhood: its text converts
         # back to it, or --to-utf8 names the bytes that do not.
         import random
+
         rng = random.Random(7)
         written = run(stdin=(ROOT / "samples/prose.txt").read_bytes()).stdout
-        documents = [written, (ROOT / "samples/long.prz").read_bytes(),
-                     bytes(range(1, 256)), b"x1\xa0\xc8 A4\xa0\xc8\x1a\xec\xc8\n",
-                     *[bytes(rng.randrange(1, 256) for _ in range(200)) for _ in range(20)]]
+        documents = [
+            written,
+            (ROOT / "samples/long.prz").read_bytes(),
+            bytes(range(1, 256)),
+            b"x1\xa0\xc8 A4\xa0\xc8\x1a\xec\xc8\n",
+            *[bytes(rng.randrange(1, 256) for _ in range(200)) for _ in range(20)],
+        ]
         for document in documents:
             with self.subTest(document=document[:30]):
                 text = run("--to-utf8", "--replace", stdin=document)

@@ -19,8 +19,12 @@ LONG = (ROOT / "samples" / "long.prz").read_bytes()
 
 
 def record(kind, number, block, uri=None, content_type=None, version="1.1", length=None):
-    headers = [f"WARC/{version}", f"WARC-Type: {kind}", f"WARC-Record-ID: <urn:uuid:00000000-0000-4000-8000-{number:012d}>",
-               f"WARC-Date: 2024-03-0{number % 9 + 1}T12:00:00Z"]
+    headers = [
+        f"WARC/{version}",
+        f"WARC-Type: {kind}",
+        f"WARC-Record-ID: <urn:uuid:00000000-0000-4000-8000-{number:012d}>",
+        f"WARC-Date: 2024-03-0{number % 9 + 1}T12:00:00Z",
+    ]
     if uri:
         headers.append(f"WARC-Target-URI: {uri}")
     if content_type:
@@ -35,23 +39,46 @@ def response(number, uri, body, served="plugin/prz", status="200 OK", extra=""):
 
 
 def chunked(body, size=100):
-    return b"".join(f"{len(body[i:i + size]):x}\r\n".encode() + body[i:i + size] + b"\r\n"
-                    for i in range(0, len(body), size)) + b"0\r\n\r\n"
+    return (
+        b"".join(
+            f"{len(body[i:i + size]):x}\r\n".encode() + body[i : i + size] + b"\r\n" for i in range(0, len(body), size)
+        )
+        + b"0\r\n\r\n"
+    )
 
 
 # (record, the URI of its document or None): the good archive.
 SAMPLE_RECORDS = [
     (record("warcinfo", 1, b"software: our tests\r\n", content_type="application/warc-fields"), None),
-    (record("request", 2, b"GET /poem.prz HTTP/1.1\r\n\r\n", "http://example.test/poem.prz",
-            "application/http; msgtype=request"), None),
+    (
+        record(
+            "request",
+            2,
+            b"GET /poem.prz HTTP/1.1\r\n\r\n",
+            "http://example.test/poem.prz",
+            "application/http; msgtype=request",
+        ),
+        None,
+    ),
     (response(3, "http://example.test/poem.prz", POEM), "http://example.test/poem.prz"),
     (response(4, "http://example.test/prose.prz?v=2", PROSE, "text/plain"), "http://example.test/prose.prz?v=2"),
     (response(5, "http://example.test/get?id=7", LONG, "plugin/prz; charset=x-prz"), "http://example.test/get?id=7"),
     (response(6, "http://example.test/page.html", b"<html>not a document</html>", "text/html"), None),
     (response(7, "http://example.test/gone.prz", b"<html>404</html>", "text/html", "404 Not Found"), None),
-    (response(8, "http://example.test/zipped.PRZ", chunked(gzip.compress(POEM, mtime=0)), "application/octet-stream",
-              extra="Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n"), "http://example.test/zipped.PRZ"),
-    (record("resource", 9, PROSE, "file:///archive/prose.prz", "plugin/prz", version="1.0"), "file:///archive/prose.prz"),
+    (
+        response(
+            8,
+            "http://example.test/zipped.PRZ",
+            chunked(gzip.compress(POEM, mtime=0)),
+            "application/octet-stream",
+            extra="Transfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n",
+        ),
+        "http://example.test/zipped.PRZ",
+    ),
+    (
+        record("resource", 9, PROSE, "file:///archive/prose.prz", "plugin/prz", version="1.0"),
+        "file:///archive/prose.prz",
+    ),
     (record("revisit", 10, b"", "http://example.test/poem.prz"), None),
 ]
 
@@ -70,8 +97,9 @@ def damaged_archive(path):
     members = [gzip.compress(r, mtime=0) for r in good]
     corrupted = bytearray(gzip.compress(response(30, "http://example.test/corrupt.prz", PROSE), mtime=0))
     corrupted[len(corrupted) // 2] ^= 0xFF
-    too_long = gzip.compress(record("resource", 31, PROSE, "http://example.test/long.prz", "plugin/prz",
-                                    length=len(PROSE) + 500), mtime=0)
+    too_long = gzip.compress(
+        record("resource", 31, PROSE, "http://example.test/long.prz", "plugin/prz", length=len(PROSE) + 500), mtime=0
+    )
     garbage = b"this is no archive at all\r\n" * 3
     cut = gzip.compress(response(32, "http://example.test/cut.prz", LONG), mtime=0)[:-200]
     pieces = [members[0], bytes(corrupted), members[1], too_long, members[2], garbage, members[3], cut]
@@ -100,10 +128,12 @@ def resync_plain_archive(path):
     last a record cut short. Returns (the documents' URIs that must come
     through, the offsets of the bad records)."""
     good = [record("resource", 50 + n, POEM, f"http://example.test/after{n}.prz", "plugin/prz") for n in range(4)]
-    bad = [record("resource", 55, PROSE, "http://example.test/long.prz", "plugin/prz", length=len(PROSE) + 100),
-           record("resource", 56, PROSE, "http://example.test/short.prz", "plugin/prz", length=len(PROSE) - 40),
-           record("resource", 57, PROSE, "http://example.test/nan.prz", "plugin/prz", length="12x"),
-           b"garbage where a record should be\r\n"]
+    bad = [
+        record("resource", 55, PROSE, "http://example.test/long.prz", "plugin/prz", length=len(PROSE) + 100),
+        record("resource", 56, PROSE, "http://example.test/short.prz", "plugin/prz", length=len(PROSE) - 40),
+        record("resource", 57, PROSE, "http://example.test/nan.prz", "plugin/prz", length="12x"),
+        b"garbage where a record should be\r\n",
+    ]
     pieces = [piece for pair in zip(bad, good) for piece in pair]
     pieces.append(record("resource", 58, LONG, "http://example.test/cut.prz", "plugin/prz")[:-300])
     offsets, at = [], 0

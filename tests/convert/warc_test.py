@@ -12,7 +12,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import warc_fixtures as fixtures
+from tests.convert import warc_fixtures as fixtures
 
 CONVERT = os.environ["PRZ_CONVERT"]
 
@@ -31,7 +31,7 @@ def records(data):
         headers = dict(line.split(": ", 1) for line in lines[1:])
         length = int(headers["Content-Length"])
         out.append((lines[0], headers, rest[:length]))
-        data = rest[length + 4:]
+        data = rest[length + 4 :]
     return out
 
 
@@ -45,9 +45,13 @@ class WarcTest(unittest.TestCase):
         return subprocess.run([CONVERT, "--warc", *map(str, args)], capture_output=True)
 
     def documents(self):
-        return {"http://example.test/poem.prz": fixtures.POEM, "http://example.test/prose.prz?v=2": fixtures.PROSE,
-                "http://example.test/get?id=7": fixtures.LONG, "http://example.test/zipped.PRZ": fixtures.POEM,
-                "file:///archive/prose.prz": fixtures.PROSE}
+        return {
+            "http://example.test/poem.prz": fixtures.POEM,
+            "http://example.test/prose.prz?v=2": fixtures.PROSE,
+            "http://example.test/get?id=7": fixtures.LONG,
+            "http://example.test/zipped.PRZ": fixtures.POEM,
+            "file:///archive/prose.prz": fixtures.PROSE,
+        }
 
     def test_every_document_as_a_json_line_from_archives_gzip_or_plain(self):
         for compressed in (True, False):
@@ -98,8 +102,10 @@ class WarcTest(unittest.TestCase):
         self.assertEqual([line["uri"] for line in lines], good + good_plain)
         self.assertTrue(all(line["text"] == text_of(fixtures.POEM) for line in lines))
         told = result.stderr.decode().splitlines()
-        self.assertEqual([line.split(": the record at byte ")[1].split(":")[0] for line in told if f"{gz}: " in line],
-                         [str(o) for o in offsets])
+        self.assertEqual(
+            [line.split(": the record at byte ")[1].split(":")[0] for line in told if f"{gz}: " in line],
+            [str(o) for o in offsets],
+        )
         self.assertTrue(all(line.endswith("; skipped") for line in told[:-1]), told)
         self.assertEqual(len([line for line in told if f"{plain}: " in line]), 2, told)
         self.assertEqual(told[-1], f"prz-convert: {self.folder / 'missing.warc.gz'}: no such file")
@@ -112,20 +118,31 @@ class WarcTest(unittest.TestCase):
                 if source == "file":
                     result, name = self.run_warc("--jsonl", path), str(path)
                 else:  # a pipe, which cannot be read again: what may be needed again is kept
-                    result = subprocess.run([CONVERT, "--warc", "--jsonl", "-"], input=path.read_bytes(),
-                                            capture_output=True)
+                    result = subprocess.run(
+                        [CONVERT, "--warc", "--jsonl", "-"], input=path.read_bytes(), capture_output=True
+                    )
                     name = "<stdin>"
                 self.assertEqual(result.returncode, 0, result.stderr)
                 lines = [json.loads(line) for line in result.stdout.decode().splitlines()]
                 self.assertEqual([line["uri"] for line in lines], good)
                 self.assertTrue(all(line["text"] == text_of(fixtures.POEM) for line in lines))
                 told = result.stderr.decode().splitlines()
-                self.assertEqual(told, [f"prz-convert: {name}: the record at byte {offset}: {why}; skipped"
-                                        for offset, why in zip(offsets, [
-                                            "its Content-Length does not end where the record does",
-                                            "its Content-Length does not end where the record does",
-                                            "no Content-Length", "no WARC record here",
-                                            "the archive ends inside it"])])
+                self.assertEqual(
+                    told,
+                    [
+                        f"prz-convert: {name}: the record at byte {offset}: {why}; skipped"
+                        for offset, why in zip(
+                            offsets,
+                            [
+                                "its Content-Length does not end where the record does",
+                                "its Content-Length does not end where the record does",
+                                "no Content-Length",
+                                "no WARC record here",
+                                "the archive ends inside it",
+                            ],
+                        )
+                    ],
+                )
 
     def test_a_damaged_gzip_archive_reads_the_same_from_a_stream(self):
         path = self.folder / "bad.warc.gz"
@@ -141,8 +158,10 @@ class WarcTest(unittest.TestCase):
         data = fixtures.archive(path, [r for r, _ in fixtures.SAMPLE_RECORDS])
         result = self.run_warc(path, "-o", path)
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr.decode(), f"prz-convert: {path}: refused: {path} is the input itself; "
-                                                 "name another file to write\n")
+        self.assertEqual(
+            result.stderr.decode(),
+            f"prz-convert: {path}: refused: {path} is the input itself; " "name another file to write\n",
+        )
         self.assertEqual(path.read_bytes(), data)
 
 

@@ -30,12 +30,12 @@ TEST(Document, MixedTextShapesWordByWord)
     const std::string text = readFixture("mixed.prz");
     ASSERT_EQ(26u, text.size());
     const Word expected[] = {
-        {WordClass::Persian, 4, {32, 119, 235, 141}},           // seen lam alef meem: lam-alef joined
+        {WordClass::Persian, 4, {32, 119, 235, 141}},  // seen lam alef meem: lam-alef joined
         {WordClass::Digits, 7, {'P', 'R', 'Z', ' ', '2', '.', '0'}},
-        {WordClass::Persian, -2, {32, 228, 133}},               // beh heh, then CR
-        {WordClass::Empty, -1, {' '}},                           // the LF of CR LF: an empty line
-        {WordClass::Persian, 4, {32, 53, 55, 51, 49}},          // Persian digits 1375, reversed
-        {WordClass::Persian, 2, {32, 234}},                     // lam alef standing alone
+        {WordClass::Persian, -2, {32, 228, 133}},       // beh heh, then CR
+        {WordClass::Empty, -1, {' '}},                  // the LF of CR LF: an empty line
+        {WordClass::Persian, 4, {32, 53, 55, 51, 49}},  // Persian digits 1375, reversed
+        {WordClass::Persian, 2, {32, 234}},             // lam alef standing alone
         {WordClass::Latin, -1, {'.'}},
     };
 
@@ -55,8 +55,8 @@ TEST(Document, MixedTextShapesWordByWord)
         }
         EXPECT_EQ(expected[i].wordClass, wordClass) << "word " << i;
         EXPECT_EQ(expected[i].length, length) << "word " << i;
-        EXPECT_EQ(expected[i].drawn, std::vector<int>(drawn, drawn + std::char_traits<char>::length(
-                                                                          reinterpret_cast<const char*>(drawn))))
+        EXPECT_EQ(expected[i].drawn,
+                  std::vector<int>(drawn, drawn + std::char_traits<char>::length(reinterpret_cast<const char*>(drawn))))
             << "word " << i;
         ++i;
     }

@@ -11,13 +11,12 @@ bool operator==(const GlyphForms& a, const GlyphForms& b)
 }
 std::ostream& operator<<(std::ostream& os, const GlyphForms& f)
 {
-    return os << '{' << int(f.initial) << ' ' << int(f.isolated) << ' ' << int(f.medial) << ' ' << int(f.final)
-              << '}';
+    return os << '{' << int(f.initial) << ' ' << int(f.isolated) << ' ' << int(f.medial) << ' ' << int(f.final) << '}';
 }
 }  // namespace prz
 
-using prz::GlyphFormTable;
 using prz::GlyphForms;
+using prz::GlyphFormTable;
 
 TEST(GlyphFormTable, InvariantsHoldForEveryByte)
 {
@@ -47,6 +46,7 @@ TEST(GlyphFormTable, RuleRows)
 
 TEST(GlyphFormTable, ListedRowsAndQuirks)
 {
+    // clang-format off
     struct Row { int byte, initial, isolated, medial, final; };
     const Row rows[] = {
         {0xA8, 0, 41, 0, 0},      {0xA9, 0, 40, 0, 0},      // brackets swapped
@@ -58,19 +58,19 @@ TEST(GlyphFormTable, ListedRowsAndQuirks)
         {0xE0, 131, 131, 131, 131}, {0xFE, 0, 104, 0, 176},
         {0xC1, 0, 89, 0, 0},      {0xEC, 0, 89, 0, 0},
     };
+    // clang-format on
     for (const Row& r : rows) {
         const GlyphForms& f = GlyphFormTable[r.byte];
-        EXPECT_EQ((GlyphForms{uint8_t(r.initial), uint8_t(r.isolated), uint8_t(r.medial), uint8_t(r.final)}),
-                  f)
+        EXPECT_EQ((GlyphForms{uint8_t(r.initial), uint8_t(r.isolated), uint8_t(r.medial), uint8_t(r.final)}), f)
             << "byte 0x" << std::hex << r.byte;
     }
 }
 
 TEST(GlyphFormTable, JoiningClasses)
 {
-    const int bothSides[] = {0xC6, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
-                             0xD8, 0xD9, 0xDA, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE9, 0xEA,
-                             0xF3, 0xF5, 0xF6, 0xF7, 0xF8};
+    const int bothSides[] = {0xC6, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xD3, 0xD4, 0xD5,
+                             0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5,
+                             0xE6, 0xE7, 0xE9, 0xEA, 0xF3, 0xF5, 0xF6, 0xF7, 0xF8};
     const int beforeOnly[] = {0xC3, 0xC4, 0xC7, 0xCF, 0xD0, 0xD1, 0xD2, 0xE8, 0xFE};
     int kind[256] = {};  // 0 joins nothing, 1 joins the letter before only, 2 both sides
     for (int b : bothSides) kind[b] = 2;
@@ -81,7 +81,6 @@ TEST(GlyphFormTable, JoiningClasses)
         EXPECT_EQ(kind[b], actual) << "byte 0x" << std::hex << b;
     }
 }
-
 
 TEST(PersianFaceName, ByFontChoice)
 {

@@ -34,7 +34,10 @@ prz::PageMeasures measures(int32_t windowWidth, int width = 10)
     return m;
 }
 
-const unsigned char* bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.c_str()); }
+const unsigned char* bytes(const std::string& text)
+{
+    return reinterpret_cast<const unsigned char*>(text.c_str());
+}
 
 struct LaidOut {
     std::vector<Word> words;
@@ -50,7 +53,8 @@ LaidOut layOut(const std::string& text, const prz::PageMeasures& m)
     prz::PageLayout kept = {};
     kept.capacity = int32_t(out.lines.size());
     kept.lines = out.lines.data();
-    out.documentHeight = prz::layOutPage(bytes(text), m, &kept, [&](const PlacedWord& w) { out.words.push_back(wordOf(w)); });
+    out.documentHeight =
+        prz::layOutPage(bytes(text), m, &kept, [&](const PlacedWord& w) { out.words.push_back(wordOf(w)); });
     EXPECT_EQ(kept.documentHeight, out.documentHeight);
     EXPECT_TRUE(prz::sameMeasures(kept.measures, m));
     out.lineCount = kept.lineCount;
@@ -133,7 +137,9 @@ TEST(PageLayoutTest, KeptLinesPlaceTheSameWords)
 
 TEST(PageLayoutTest, LinesRecordWhereEachLineStarts)
 {
-    const LaidOut page = layOut("ab\ncd\xA0" "efghij\n\nk", measures(100));
+    const LaidOut page = layOut("ab\ncd\xA0"
+                                "efghij\n\nk",
+                                measures(100));
     const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 40}, {3, 60}, {6, 80}, {13, 100}, {14, 120}};
     std::vector<std::pair<int32_t, int32_t>> lines;
     for (const PageLine& l : page.lines) lines.push_back({l.start, l.y});
@@ -145,7 +151,10 @@ TEST(PageLayoutTest, LinesRecordWhereEachLineStarts)
 TEST(PageLayoutTest, OneLineFromTheMiddle)
 {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "\xC8\xC7\xE4\xC7\xA0" "12\xA0" "word \xCF\xD1";
+    for (int i = 0; i < 40; ++i)
+        text += "\xC8\xC7\xE4\xC7\xA0"
+                "12\xA0"
+                "word \xCF\xD1";
     const prz::PageMeasures m = measures(300, 7);
     const LaidOut page = layOut(text, m);
     ASSERT_GT(page.lines.size(), 10u);
@@ -162,7 +171,8 @@ TEST(PageLayoutTest, LatinWordsStandOnThePersianBaseline)
 {
     prz::PageMeasures m = measures(200);
     m.latinDrop = 6;
-    const std::string text = "ab\xA0\xC8\xA0" "12\nab";
+    const std::string text = "ab\xA0\xC8\xA0"
+                             "12\nab";
     std::vector<std::pair<int32_t, int32_t>> tops;  // y, top
     auto collect = [&](const PlacedWord& w) { tops.push_back({w.y, w.top}); };
     prz::layOutPage(bytes(text), m, nullptr, collect);

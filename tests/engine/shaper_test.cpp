@@ -21,26 +21,26 @@ const Case cases[] = {
     {{0xC8}, {32, 91}},
     {{0xC7, 0xC8}, {32, 91, 90}},
     {{0xC8, 0xC1}, {32, 89, 91}},
-    {{0xE4, 0xC7}, {32, 234}},                                    // lam-alef standing alone
-    {{0xE7, 0xC1}, {32, 130}},                                    // heh with hamza, alone
+    {{0xE4, 0xC7}, {32, 234}},  // lam-alef standing alone
+    {{0xE7, 0xC1}, {32, 130}},  // heh with hamza, alone
     {{0xC8, 0xC7, 0xC8}, {32, 91, 163, 133}},
-    {{0xC8, 0xE4, 0xC7}, {32, 235, 133}},                         // lam-alef joined before
+    {{0xC8, 0xE4, 0xC7}, {32, 235, 133}},  // lam-alef joined before
     {{0xC7, 0xE4, 0xC7}, {32, 234, 90}},
     {{0xC7, 0xE7, 0xC1}, {32, 130, 90}},
-    {{0xC8, 0xE7, 0xEC}, {32, 233, 133}},                         // dammatan merges as hamza
+    {{0xC8, 0xE7, 0xEC}, {32, 233, 133}},  // dammatan merges as hamza
     {{0xCE, 0xC7, 0xE6, 0xE7, 0xC1}, {32, 233, 156, 163, 139}},
     {{0xC8, 0xC8, 0xC8, 0xC8}, {32, 204, 164, 164, 133}},
     {{0xE4, 0xE4, 0xC7, 0xC7}, {32, 90, 235, 154}},
-    {{0xC8, 0xC1, 0xC8}, {32, 91, 89, 91}},                       // hamza breaks joining
+    {{0xC8, 0xC1, 0xC8}, {32, 91, 89, 91}},  // hamza breaks joining
     {{0xE7, 0xC1, 0xC8}, {32, 91, 130}},
-    {{0xC8, 0xF0, 0xE7}, {32, 121, 76, 91}},                      // vowel sign breaks joining
-    {{0xB1, 0xB2, 0xB3}, {32, 51, 50, 49}},                       // digits reverse with the word
-    {{0xA8, 0xC8, 0xC7, 0xA9}, {32, 40, 163, 133, 41}},           // brackets mirrored by the table
+    {{0xC8, 0xF0, 0xE7}, {32, 121, 76, 91}},             // vowel sign breaks joining
+    {{0xB1, 0xB2, 0xB3}, {32, 51, 50, 49}},              // digits reverse with the word
+    {{0xA8, 0xC8, 0xC7, 0xA9}, {32, 40, 163, 133, 41}},  // brackets mirrored by the table
     {{0xE0, 0xE0, 0xE0}, {32, 131, 131, 131}},
-    {{0xC3, 0xC8}, {32, 91, 126}},                                // alef-hamza joins only the letter before
-    {{0xC2, 0xC8}, {32, 91, 242}},                                // madda alef has no final form
+    {{0xC3, 0xC8}, {32, 91, 126}},  // alef-hamza joins only the letter before
+    {{0xC2, 0xC8}, {32, 91, 242}},  // madda alef has no final form
     {{0xC8, 0xC2}, {32, 242, 91}},
-    {{0xE7, 0xC1, 0xC1}, {32, 89, 130}},                          // a merged hamza merges once
+    {{0xE7, 0xC1, 0xC1}, {32, 89, 130}},  // a merged hamza merges once
     {{0xE4, 0xC7, 0xC7}, {32, 90, 234}},
 };
 

@@ -31,7 +31,10 @@ std::string bytes(std::initializer_list<int> list)
     return s;
 }
 
-std::string times(int n, char c) { return std::string(size_t(n), c); }
+std::string times(int n, char c)
+{
+    return std::string(size_t(n), c);
+}
 
 const WordClass E = WordClass::Empty, P = WordClass::Persian, L = WordClass::Latin, D = WordClass::Digits;
 
@@ -40,9 +43,11 @@ const Case cases[] = {
     {"TwoCrs", "\r\r", {{" ", -1, E, 1}, {" ", -1, E, 2}}},
     {"CrLfAlone", "\r\n", {{" ", -1, E, 1}, {" ", -1, E, 2}}},
     {"SeparatorBetweenLineBreaks", bytes({0x0A, 0xA0, 0x0A}), {{" ", -1, E, 1}, {"", 0, E, 2}, {" ", -1, E, 3}}},
-    {"SpaceIsLatin", "hello world" + bytes({0xA0, 0xA0}) + "x",
+    {"SpaceIsLatin",
+     "hello world" + bytes({0xA0, 0xA0}) + "x",
      {{"hello world", 11, L, 12}, {"", 0, E, 13}, {"x", 1, L, 14}}},
-    {"SpaceAfterPersianIsOwnWord", bytes({0xC8, 0xC7, 0x20, 0xC8}),
+    {"SpaceAfterPersianIsOwnWord",
+     bytes({0xC8, 0xC7, 0x20, 0xC8}),
      {{bytes({0xC8, 0xC7}), 2, P, 2}, {" ", 1, L, 3}, {bytes({0xC8}), 1, P, 4}}},
     {"DigitAfterPersian", bytes({0xC8, 0xC7, '1'}), {{bytes({0xC8, 0xC7}), 2, P, 2}, {"1", 1, D, 3}}},
     {"PersianDigitsStayInWord", bytes({0xB1, 0xB2, 0xC8}), {{bytes({0xB1, 0xB2, 0xC8}), 3, P, 3}}},
@@ -54,17 +59,23 @@ const Case cases[] = {
     // A full word gives the next byte back: no byte is lost.
     {"ThreeHundredBytes", times(300, 'a'), {{times(255, 'a'), 255, L, 255}, {times(45, 'a'), 45, L, 300}}},
     {"FullWordThenDigit", times(255, 'a') + "1", {{times(255, 'a'), 255, L, 255}, {"1", 1, D, 256}}},
-    {"FullWordThenLineBreak", times(256, 'a') + "\rb",
+    {"FullWordThenLineBreak",
+     times(256, 'a') + "\rb",
      {{times(255, 'a'), 255, L, 255}, {"a", -1, L, 257}, {"b", 1, L, 258}}},
-    {"FullPersianWordThenLatin", times(255, char(0xC8)) + "a",
+    {"FullPersianWordThenLatin",
+     times(255, char(0xC8)) + "a",
      {{times(255, char(0xC8)), 255, P, 255}, {"a", 1, L, 256}}},
-    {"FullPersianWordThenPersian", times(256, char(0xC8)),
+    {"FullPersianWordThenPersian",
+     times(256, char(0xC8)),
      {{times(255, char(0xC8)), 255, P, 255}, {bytes({0xC8}), 1, P, 256}}},
     {"FullWordEndedByLineBreak", times(255, 'a') + "\n", {{times(255, 'a'), -255, L, 256}}},
     {"FullWordEndedBySeparator", times(255, 'a') + bytes({0xA0}), {{times(255, 'a'), 255, L, 256}}},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Tokenizer : public testing::TestWithParam<Case> {};
 

@@ -34,7 +34,10 @@ std::string fileLabel(HANDLE file)
 
 }  // namespace
 
-int openFiles() { return int(state().files.size()); }
+int openFiles()
+{
+    return int(state().files.size());
+}
 
 void closeFiles()
 {
@@ -66,7 +69,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
 
 DWORD GetFileType(HANDLE file)
 {
-    record(CallGetFileType, [&] { return fileLabel(file); }, none);
+    record(
+        CallGetFileType, [&] { return fileLabel(file); }, none);
     struct stat st;
     const int fd = descriptor(file);
     if (fd < 0 || fstat(fd, &st) != 0) return FileTypeUnknown;
@@ -77,8 +81,9 @@ DWORD GetFileType(HANDLE file)
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPOVERLAPPED overlapped)
 {
-    record(CallReadFile, [&] { return fileLabel(file); },
-           [&] { return join(to_string(toRead), read ? "read" : "null", overlapped ? "overlapped" : "null"); });
+    record(
+        CallReadFile, [&] { return fileLabel(file); },
+        [&] { return join(to_string(toRead), read ? "read" : "null", overlapped ? "overlapped" : "null"); });
     if (read) *read = 0;
     const int fd = descriptor(file);
     if (fd < 0 || !read || overlapped) return FALSE;
@@ -90,7 +95,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPOVERLAPPE
 
 BOOL CloseHandle(HANDLE object)
 {
-    record(CallCloseHandle, [&] { return fileLabel(object); }, none);
+    record(
+        CallCloseHandle, [&] { return fileLabel(object); }, none);
     const int fd = descriptor(object);
     if (fd < 0) {
         state().faults.push_back("closed a handle that is not open: " + fileLabel(object));

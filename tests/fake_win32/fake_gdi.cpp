@@ -32,7 +32,10 @@ void setCharWidths(const std::string& name, int width)
     for (int& w : face(name).widths) w = width;
 }
 
-void setCharWidth(const std::string& name, unsigned char code, int width) { face(name).widths[code] = width; }
+void setCharWidth(const std::string& name, unsigned char code, int width)
+{
+    face(name).widths[code] = width;
+}
 
 void setTextMetrics(const std::string& name, LONG height, LONG externalLeading, LONG ascent)
 {
@@ -41,7 +44,10 @@ void setTextMetrics(const std::string& name, LONG height, LONG externalLeading, 
     face(name).metrics.tmAscent = ascent;
 }
 
-void failMetrics() { state().failMetrics = true; }
+void failMetrics()
+{
+    state().failMetrics = true;
+}
 
 HDC createDC(const std::string& label)
 {
@@ -62,9 +68,18 @@ HGDIOBJ selectedPen(HDC dc)
     return d ? d->pen : nullptr;
 }
 
-HGDIOBJ stockFont() { return reinterpret_cast<HGDIOBJ>(state().stockFont); }
-HGDIOBJ stockPen() { return reinterpret_cast<HGDIOBJ>(state().stockPen); }
-const ObjectInfo* object(HGDIOBJ handle) { return findObject(handle); }
+HGDIOBJ stockFont()
+{
+    return reinterpret_cast<HGDIOBJ>(state().stockFont);
+}
+HGDIOBJ stockPen()
+{
+    return reinterpret_cast<HGDIOBJ>(state().stockPen);
+}
+const ObjectInfo* object(HGDIOBJ handle)
+{
+    return findObject(handle);
+}
 
 int liveObjects()
 {
@@ -74,14 +89,20 @@ int liveObjects()
     return live;
 }
 
-const std::vector<std::string>& faults() { return state().faults; }
-const std::vector<TextOut>& textOuts() { return state().textOuts; }
+const std::vector<std::string>& faults()
+{
+    return state().faults;
+}
+const std::vector<TextOut>& textOuts()
+{
+    return state().textOuts;
+}
 
 }  // namespace fake
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName)
 {
     record(CallCreateFontA, none, [&] {
         return join(to_string(height), to_string(width), to_string(escapement), to_string(orientation),
@@ -120,7 +141,8 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
 // Returns the object of the same kind that was selected before.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    record(CallSelectObject, [&] { return label(dc); }, [&] { return label(object); });
+    record(
+        CallSelectObject, [&] { return label(dc); }, [&] { return label(object); });
     DeviceContext* d = findDC(dc);
     ObjectInfo* o = findObject(object);
     if (!d || !o) return nullptr;
@@ -152,7 +174,8 @@ BOOL DeleteObject(HGDIOBJ object)
 
 int SetMapMode(HDC dc, int mode)
 {
-    record(CallSetMapMode, [&] { return label(dc); }, [&] { return to_string(mode); });
+    record(
+        CallSetMapMode, [&] { return label(dc); }, [&] { return to_string(mode); });
     DeviceContext* d = findDC(dc);
     if (!d) return 0;
     const int previous = d->mapMode;
@@ -162,7 +185,8 @@ int SetMapMode(HDC dc, int mode)
 
 BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths)
 {
-    record(CallGetCharWidthA, [&] { return label(dc); }, [&] { return join(to_string(first), to_string(last)); });
+    record(
+        CallGetCharWidthA, [&] { return label(dc); }, [&] { return join(to_string(first), to_string(last)); });
     const Face* f = selectedFace(dc);
     if (!f || state().failMetrics || first > last || last > 255) return FALSE;
     for (UINT c = first; c <= last; ++c) widths[c - first] = f->widths[c];
@@ -171,7 +195,8 @@ BOOL GetCharWidthA(HDC dc, UINT first, UINT last, int* widths)
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
 {
-    record(CallGetTextMetricsA, [&] { return label(dc); }, none);
+    record(
+        CallGetTextMetricsA, [&] { return label(dc); }, none);
     const Face* f = selectedFace(dc);
     if (!f || state().failMetrics) return FALSE;
     *metrics = f->metrics;
@@ -180,8 +205,9 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
-    record(CallTextOutA, [&] { return label(dc); },
-           [&] { return join(to_string(x), to_string(y), quoted(text, length), to_string(length)); });
+    record(
+        CallTextOutA, [&] { return label(dc); },
+        [&] { return join(to_string(x), to_string(y), quoted(text, length), to_string(length)); });
     if (!findDC(dc)) return FALSE;
     if (state().recording) state().textOuts.push_back({dc, selectedFont(dc), x, y, std::string(text, length)});
     return TRUE;
@@ -189,7 +215,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
-    record(CallRectangle, [&] { return label(dc); },
-           [&] { return join(to_string(left), to_string(top), to_string(right), to_string(bottom)); });
+    record(
+        CallRectangle, [&] { return label(dc); },
+        [&] { return join(to_string(left), to_string(top), to_string(right), to_string(bottom)); });
     return findDC(dc) ? TRUE : FALSE;
 }

@@ -1,7 +1,7 @@
 // The fake's tables, its call record and the sequence comparison.
 #include "tests/fake_win32/fake_state.h"
 
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,11 +9,11 @@
 namespace fake {
 
 const char* const callNames[CallIdCount] = {
-    "SetWindowLongPtrA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange",
-    "SetScrollPos", "MoveWindow", "SetWindowPos", "InvalidateRect", "UpdateWindow",
-    "BeginPaint", "EndPaint", "SetFocus", "MessageBoxA", "CreateFontA", "SelectObject",
-    "DeleteObject", "SetMapMode", "GetCharWidthA", "GetTextMetricsA", "TextOutA", "ExtCreatePen",
-    "Rectangle", "system", "CreateFileA", "GetFileType", "ReadFile", "CloseHandle",
+    "SetWindowLongPtrA", "CallWindowProcA", "DefWindowProcA", "CreateWindowExA", "SetScrollRange", "SetScrollPos",
+    "MoveWindow",        "SetWindowPos",    "InvalidateRect", "UpdateWindow",    "BeginPaint",     "EndPaint",
+    "SetFocus",          "MessageBoxA",     "CreateFontA",    "SelectObject",    "DeleteObject",   "SetMapMode",
+    "GetCharWidthA",     "GetTextMetricsA", "TextOutA",       "ExtCreatePen",    "Rectangle",      "system",
+    "CreateFileA",       "GetFileType",     "ReadFile",       "CloseHandle",
 };
 
 State& state()
@@ -34,9 +34,18 @@ auto* find(Table& table, const void* handle)
     return it == table.end() ? nullptr : &it->second;
 }
 
-WindowInfo* findWindow(HWND window) { return find(state().windows, window); }
-DeviceContext* findDC(HDC dc) { return find(state().dcs, dc); }
-ObjectInfo* findObject(HGDIOBJ object) { return find(state().objects, object); }
+WindowInfo* findWindow(HWND window)
+{
+    return find(state().windows, window);
+}
+DeviceContext* findDC(HDC dc)
+{
+    return find(state().dcs, dc);
+}
+ObjectInfo* findObject(HGDIOBJ object)
+{
+    return find(state().objects, object);
+}
 
 Face& face(const std::string& name)
 {
@@ -66,8 +75,14 @@ void reset()
     s.objects[s.stockPen] = pen;
 }
 
-void setRecording(bool on) { state().recording = on; }
-const std::vector<Call>& calls() { return state().calls; }
+void setRecording(bool on)
+{
+    state().recording = on;
+}
+const std::vector<Call>& calls()
+{
+    return state().calls;
+}
 void clearCalls()
 {
     state().calls.clear();
@@ -102,8 +117,8 @@ std::string describe(const std::vector<Call>& sequence, std::size_t mark)
 {
     std::string out;
     for (std::size_t i = 0; i < sequence.size(); ++i)
-        out += (i == mark ? "  > " : "    ") + sequence[i].call + " [" + sequence[i].window + "] (" +
-               sequence[i].args + ")\n";
+        out += (i == mark ? "  > " : "    ") + sequence[i].call + " [" + sequence[i].window + "] (" + sequence[i].args +
+               ")\n";
     return out.empty() ? "    (none)\n" : out;
 }
 
@@ -122,7 +137,7 @@ std::string describe(const std::vector<Call>& sequence, std::size_t mark)
 std::string quoted(const char* text, int length)
 {
     if (!text) return "null";
-    return support::quoted(text, length < 0 ? std::strlen(text) : std::size_t(length));
+    return standin::quoted(text, length < 0 ? std::strlen(text) : std::size_t(length));
 }
 
 std::string hex(unsigned long value)

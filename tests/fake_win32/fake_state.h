@@ -22,11 +22,35 @@ struct DeviceContext {
 
 // The calls the fake counts, in the order of their names in callNames.
 enum CallId {
-    CallSetWindowLongPtrA, CallCallWindowProcA, CallDefWindowProcA, CallCreateWindowExA, CallSetScrollRange,
-    CallSetScrollPos, CallMoveWindow, CallSetWindowPos, CallInvalidateRect, CallUpdateWindow,
-    CallBeginPaint, CallEndPaint, CallSetFocus, CallMessageBoxA, CallCreateFontA, CallSelectObject,
-    CallDeleteObject, CallSetMapMode, CallGetCharWidthA, CallGetTextMetricsA, CallTextOutA, CallExtCreatePen,
-    CallRectangle, CallSystem, CallCreateFileA, CallGetFileType, CallReadFile, CallCloseHandle, CallIdCount
+    CallSetWindowLongPtrA,
+    CallCallWindowProcA,
+    CallDefWindowProcA,
+    CallCreateWindowExA,
+    CallSetScrollRange,
+    CallSetScrollPos,
+    CallMoveWindow,
+    CallSetWindowPos,
+    CallInvalidateRect,
+    CallUpdateWindow,
+    CallBeginPaint,
+    CallEndPaint,
+    CallSetFocus,
+    CallMessageBoxA,
+    CallCreateFontA,
+    CallSelectObject,
+    CallDeleteObject,
+    CallSetMapMode,
+    CallGetCharWidthA,
+    CallGetTextMetricsA,
+    CallTextOutA,
+    CallExtCreatePen,
+    CallRectangle,
+    CallSystem,
+    CallCreateFileA,
+    CallGetFileType,
+    CallReadFile,
+    CallCloseHandle,
+    CallIdCount
 };
 extern const char* const callNames[CallIdCount];
 
@@ -60,7 +84,11 @@ ObjectInfo* findObject(HGDIOBJ object);
 Face& face(const std::string& name);
 void closeFiles();  // every file the product left open
 
-inline std::string none() { return {}; }  // no window, no arguments
+// No window, no arguments.
+inline std::string none()
+{
+    return {};
+}
 
 // Counts the call and, while recording, keeps it; its window label and
 // arguments are only written out then.
@@ -82,7 +110,10 @@ std::string procName(WNDPROC proc);
 std::string messageName(UINT message);
 std::string rect(const RECT& r);
 
-inline std::string join() { return {}; }
+inline std::string join()
+{
+    return {};
+}
 template <typename First, typename... Rest>
 std::string join(const First& first, const Rest&... rest)
 {

@@ -44,8 +44,7 @@ RECT clientRect(const WindowInfo& w)
 // A message with its parameters; WM_ERASEBKGND carries a device context.
 std::string messageArgs(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const std::string w =
-        message == WM_ERASEBKGND ? label(reinterpret_cast<HDC>(wParam)) : std::to_string(wParam);
+    const std::string w = message == WM_ERASEBKGND ? label(reinterpret_cast<HDC>(wParam)) : std::to_string(wParam);
     return join(messageName(message), w, std::to_string(lParam));
 }
 
@@ -80,11 +79,26 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return w->proc(window, message, wParam, lParam);
 }
 
-void nameProc(WNDPROC proc, const std::string& name) { state().procNames[proc] = name; }
-const WindowInfo* window(HWND window) { return findWindow(window); }
-HWND focus() { return state().focus; }
-void failWindowClass(const std::string& className) { state().failClass = className; }
-void onMessageBox(std::function<void()> action) { state().onMessageBox = std::move(action); }
+void nameProc(WNDPROC proc, const std::string& name)
+{
+    state().procNames[proc] = name;
+}
+const WindowInfo* window(HWND window)
+{
+    return findWindow(window);
+}
+HWND focus()
+{
+    return state().focus;
+}
+void failWindowClass(const std::string& className)
+{
+    state().failClass = className;
+}
+void onMessageBox(std::function<void()> action)
+{
+    state().onMessageBox = std::move(action);
+}
 
 std::vector<HWND> children(HWND parent)
 {
@@ -105,9 +119,9 @@ HDC windowDC(HWND window)
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 {
     const WNDPROC proc = reinterpret_cast<WNDPROC>(value);
-    record(CallSetWindowLongPtrA, [&] { return label(window); }, [&] {
-        return join(to_string(index), index == GWLP_WNDPROC ? procName(proc) : to_string(value));
-    });
+    record(
+        CallSetWindowLongPtrA, [&] { return label(window); },
+        [&] { return join(to_string(index), index == GWLP_WNDPROC ? procName(proc) : to_string(value)); });
     WindowInfo* w = findWindow(window);
     if (!w || index != GWLP_WNDPROC) return 0;
     const WNDPROC previous = w->proc;
@@ -117,14 +131,16 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallCallWindowProcA, [&] { return label(window); },
-           [&] { return join(procName(proc), messageArgs(message, wParam, lParam)); });
+    record(
+        CallCallWindowProcA, [&] { return label(window); },
+        [&] { return join(procName(proc), messageArgs(message, wParam, lParam)); });
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    record(CallDefWindowProcA, [&] { return label(window); }, [&] { return messageArgs(message, wParam, lParam); });
+    record(
+        CallDefWindowProcA, [&] { return label(window); }, [&] { return messageArgs(message, wParam, lParam); });
     return 0;
 }
 
@@ -132,11 +148,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     const int id = int(reinterpret_cast<intptr_t>(menu));
-    record(CallCreateWindowExA, [&] { return label(parent); }, [&] {
-        return join(to_string(exStyle), quoted(className), quoted(windowName), hex(style), to_string(x),
-                    to_string(y), to_string(width), to_string(height), to_string(id),
-                    instance ? "instance" : "null", param ? "param" : "null");
-    });
+    record(
+        CallCreateWindowExA, [&] { return label(parent); },
+        [&] {
+            return join(to_string(exStyle), quoted(className), quoted(windowName), hex(style), to_string(x),
+                        to_string(y), to_string(width), to_string(height), to_string(id),
+                        instance ? "instance" : "null", param ? "param" : "null");
+        });
     const WindowInfo* p = findWindow(parent);
     if (!className || (parent && !p) || state().failClass == className) return nullptr;
     WindowInfo info = {};
@@ -153,8 +171,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw)
 {
-    record(CallSetScrollRange, [&] { return label(window); },
-           [&] { return join(to_string(bar), to_string(minPos), to_string(maxPos), to_string(redraw)); });
+    record(
+        CallSetScrollRange, [&] { return label(window); },
+        [&] { return join(to_string(bar), to_string(minPos), to_string(maxPos), to_string(redraw)); });
     WindowInfo* w = findWindow(window);
     if (!w || bar != SB_CTL) return FALSE;
     w->scrollMin = minPos;
@@ -164,8 +183,9 @@ BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw)
 
 int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 {
-    record(CallSetScrollPos, [&] { return label(window); },
-           [&] { return join(to_string(bar), to_string(pos), to_string(redraw)); });
+    record(
+        CallSetScrollPos, [&] { return label(window); },
+        [&] { return join(to_string(bar), to_string(pos), to_string(redraw)); });
     WindowInfo* w = findWindow(window);
     if (!w || bar != SB_CTL) return 0;
     const int previous = w->scrollPos;
@@ -175,9 +195,9 @@ int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
-    record(CallMoveWindow, [&] { return label(window); }, [&] {
-        return join(to_string(x), to_string(y), to_string(width), to_string(height), to_string(repaint));
-    });
+    record(
+        CallMoveWindow, [&] { return label(window); },
+        [&] { return join(to_string(x), to_string(y), to_string(width), to_string(height), to_string(repaint)); });
     WindowInfo* w = findWindow(window);
     if (!w) return FALSE;
     w->rect = {x, y, x + width, y + height};
@@ -186,9 +206,9 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    record(CallSetWindowPos, [&] { return label(window); }, [&] {
-        return join(label(insertAfter), to_string(x), to_string(y), to_string(cx), to_string(cy), hex(flags));
-    });
+    record(
+        CallSetWindowPos, [&] { return label(window); },
+        [&] { return join(label(insertAfter), to_string(x), to_string(y), to_string(cx), to_string(cy), hex(flags)); });
     WindowInfo* w = findWindow(window);
     if (!w) return FALSE;
     w->rect = {x, y, x + cx, y + cy};
@@ -197,8 +217,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 
 BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase)
 {
-    record(CallInvalidateRect, [&] { return label(window); },
-           [&] { return join(r ? fake::rect(*r) : "null", to_string(erase)); });
+    record(
+        CallInvalidateRect, [&] { return label(window); },
+        [&] { return join(r ? fake::rect(*r) : "null", to_string(erase)); });
     WindowInfo* w = findWindow(window);
     if (!w) return FALSE;
     invalidate(*w, r ? *r : clientRect(*w), erase != FALSE);
@@ -207,7 +228,8 @@ BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase)
 
 BOOL UpdateWindow(HWND window)
 {
-    record(CallUpdateWindow, [&] { return label(window); }, none);
+    record(
+        CallUpdateWindow, [&] { return label(window); }, none);
     if (!findWindow(window)) return FALSE;
     paintIfInvalid(window);
     return TRUE;
@@ -217,7 +239,8 @@ BOOL UpdateWindow(HWND window)
 // invalidation asked for it, then validates the window.
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
-    record(CallBeginPaint, [&] { return label(window); }, none);
+    record(
+        CallBeginPaint, [&] { return label(window); }, none);
     WindowInfo* w = findWindow(window);
     if (!w) return nullptr;
     const HDC dc = windowDC(window);
@@ -232,13 +255,15 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT*)
 {
-    record(CallEndPaint, [&] { return label(window); }, none);
+    record(
+        CallEndPaint, [&] { return label(window); }, none);
     return findWindow(window) ? TRUE : FALSE;
 }
 
 HWND SetFocus(HWND window)
 {
-    record(CallSetFocus, [&] { return label(window); }, none);
+    record(
+        CallSetFocus, [&] { return label(window); }, none);
     const HWND previous = state().focus;
     if (window && !findWindow(window)) return nullptr;
     state().focus = window;
@@ -249,8 +274,8 @@ HWND SetFocus(HWND window)
 // action, then the box is answered with OK.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    record(CallMessageBoxA, [&] { return label(owner); },
-           [&] { return join(quoted(text), quoted(caption), hex(type)); });
+    record(
+        CallMessageBoxA, [&] { return label(owner); }, [&] { return join(quoted(text), quoted(caption), hex(type)); });
     std::vector<HWND> pending;
     for (const auto& [handle, info] : state().windows)
         if (info.invalid) pending.push_back(reinterpret_cast<HWND>(handle));

@@ -5,7 +5,7 @@
 // tables with sameCalls, which prints both sequences on a mismatch.
 //
 // Arguments are written as the call received them, comma-separated: numbers
-// in decimal (styles and colours in hex), strings as support::quoted writes
+// in decimal (styles and colours in hex), strings as standin::quoted writes
 // them (null as null), windows, device contexts and GDI objects by their
 // labels, window procedures by the names given with nameProc, messages by
 // their WM_ names. `window` is the window, device context or owner the call

@@ -16,13 +16,10 @@ from fontTools.pens.pointInsidePen import PointInsidePen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
+from tools import encoding_table, format_facts, identity
+from tools.fonts import build_fonts  # the faces' sources and weights
+
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
-sys.path.insert(0, str(TOOLS))
-sys.path.insert(0, str(TOOLS / "fonts"))
-import build_fonts  # noqa: E402  the faces' sources and weights
-import format_facts  # noqa: E402
-import encoding_table  # noqa: E402
-import identity  # noqa: E402
 
 FACES = tuple(identity.faces())
 PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
@@ -210,8 +207,10 @@ class FacesTest(unittest.TestCase):
         for name, face in self.faces.items():
             source = face.source["hhea"]
             with self.subTest(face=name):
-                self.assertGreaterEqual(face.font["OS/2"].usWinAscent + face.font["OS/2"].usWinDescent
-                                        + face.font["hhea"].lineGap, source.ascent - source.descent + source.lineGap)
+                self.assertGreaterEqual(
+                    face.font["OS/2"].usWinAscent + face.font["OS/2"].usWinDescent + face.font["hhea"].lineGap,
+                    source.ascent - source.descent + source.lineGap,
+                )
                 self.assertEqual(face.font["hhea"].lineGap, source.lineGap)
 
     def test_hinted_for_gdi_at_every_size(self):

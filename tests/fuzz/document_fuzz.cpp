@@ -9,11 +9,11 @@
 // Input: the paint's parameters (PaintParameters, read in order), then the
 // document bytes, cut at 31999 as the stream intake cuts a file.
 #include "engine/engine.h"
-#include "host/host_services.h"
+#include "npapi/host_services.h"
+#include "standin/counting_allocator.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/plain_engine.h"
-#include "tests/support/counting_allocator.h"
 #include "tests/support/plain_layout.h"
 #include "view/painter.h"
 
@@ -26,8 +26,15 @@ namespace {
 
 using prz::WordClass;
 
-bool isBreak(unsigned char b) { return b == 0x0A || b == 0x0D; }
-bool endsWord(unsigned char b) { return isBreak(b) || b == 0xA0; }  // consumed, belongs to no word
+bool isBreak(unsigned char b)
+{
+    return b == 0x0A || b == 0x0D;
+}
+// Consumed with the word before, belonging to none.
+bool endsWord(unsigned char b)
+{
+    return isBreak(b) || b == 0xA0;
+}
 
 // The shaped string: a blank, then one code from 32 to 255 for each letter
 // left after merging (a merge joins two letters), then the NUL.
@@ -133,12 +140,6 @@ struct PaintParameters {
 const char* const persianFace = "Kavandi";
 const char* const latinFace = "Arial";
 
-HFONT createFont(int height, const char* face)
-{
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
-}
-
 // paintPage's calls against the plain layout of the same page.
 void checkPaint(prz::ViewInstance& instance, HDC dc, const prz::plain::Layout& expected)
 {
@@ -173,7 +174,8 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     if (p.metricsFail) fake::failMetrics();
     // The line height as the painter takes it: no metrics count as 0, and it
     // is held within 0..32767 so that a full buffer of line breaks stays in 32 bits.
-    const int64_t lineStep = p.metricsFail ? 0 : std::clamp<int64_t>(int64_t(p.tmHeight) + p.tmExternalLeading, 0, 32767);
+    const int64_t lineStep =
+        p.metricsFail ? 0 : std::clamp<int64_t>(int64_t(p.tmHeight) + p.tmExternalLeading, 0, 32767);
 
     std::vector<unsigned char> text(prz::TextBufferSize, 0);  // as NPP_New allocates it
     std::memcpy(text.data(), document, documentLength);
@@ -184,8 +186,8 @@ void checkPaints(const PaintParameters& p, const unsigned char* document, size_t
     instance.window = &record;
     instance.text = text.data();
     instance.textLength = int32_t(documentLength);
-    instance.persianFont = createFont(-24, persianFace);
-    instance.latinFont = createFont(-20, latinFace);
+    instance.persianFont = prz::createPageFont(-24, persianFace);
+    instance.latinFont = prz::createPageFont(-20, latinFace);
     instance.scrollBar = fake::createWindow("scrollbar");
     const HDC dc = fake::createDC("window");
     if (keepLayout) prz::prepareLayout(&instance);
@@ -213,12 +215,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> text(in.data, in.data + textLength);
     text.push_back(0);
     checkWords(text.data(), int32_t(textLength));
-    support::releaseAllBlocks();
-    NPNetscapeFuncs host = support::hostTable();
+    standin::releaseAllBlocks();
+    NPNetscapeFuncs host = standin::hostTable();
     hostFuncs = &host;
     checkPaints(parameters, in.data, cut, true);
     checkPaints(parameters, in.data, cut, false);
     hostFuncs = nullptr;
-    FUZZ_CHECK(support::allocatorCounts().live == 0);
+    FUZZ_CHECK(standin::allocatorCounts().live == 0);
     return 0;
 }

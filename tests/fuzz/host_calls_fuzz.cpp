@@ -23,11 +23,11 @@
 //
 // Input: a program of operations, each an opcode byte and its operands
 // (see run()); a short input reads as zeros.
-#include "host/host_services.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/plugin_callbacks.h"
+#include "standin/counting_allocator.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/counting_allocator.h"
 #include "view/view_instance.h"
 #include "view/view_window_proc.h"
 #include "view/window_attachment.h"
@@ -64,20 +64,20 @@ const char TempFile[] = "c:\\Progra~1\\Vorand~1\\temp.prz";
 NPSavedData* keptSaved = nullptr;
 
 struct Browser {
-    NPNetscapeFuncs table = {};          // the good one
+    NPNetscapeFuncs table = {};           // the good one
     NPNetscapeFuncs otherTables[6] = {};  // tables NP_Initialize is also given
     NPPluginFuncs plugin = {};
     NPP_t slots[Slots] = {};
     bool live[Slots] = {};
-    HWND given[Slots] = {};          // the window each instance holds, as far as the browser knows
-    std::deque<NPWindow> records;    // every record handed over stays valid
-    std::vector<HWND> windows;       // the browser's own windows
+    HWND given[Slots] = {};           // the window each instance holds, as far as the browser knows
+    std::deque<NPWindow> records;     // every record handed over stays valid
+    std::vector<HWND> windows;        // the browser's own windows
     std::map<HWND, size_t> controls;  // the controls the attachments made on each window
     std::map<HWND, WNDPROC> seen;     // the procedure the browser found on a window
     int files = 0;
-    int depth = 0;                   // calls run from inside a message box
-    int reentries = 0;               // calls the next message box runs
-    bool blocksMayBeLost = false;    // the module ran without a free service
+    int depth = 0;                 // calls run from inside a message box
+    int reentries = 0;             // calls the next message box runs
+    bool blocksMayBeLost = false;  // the module ran without a free service
     FuzzInput* in = nullptr;
 };
 
@@ -89,9 +89,15 @@ NPP pickInstance(uint8_t b)
     return slot == Slots ? nullptr : &browser->slots[slot];  // one choice in four: no instance at all
 }
 
-int slotOf(NPP instance) { return instance ? int(instance - browser->slots) : -1; }
+int slotOf(NPP instance)
+{
+    return instance ? int(instance - browser->slots) : -1;
+}
 
-bool hasRecord(NPP instance) { return instance && instance->pdata; }
+bool hasRecord(NPP instance)
+{
+    return instance && instance->pdata;
+}
 
 // NPN_MemFree reaches the browser's free service: the table holds a non-null entry 10.
 bool freeReachable()
@@ -106,8 +112,8 @@ bool freeReachable()
 void newInstance(FuzzInput& in)
 {
     static const char* const names[] = {"pcfont", "pcsize", "PCFONT", "pcfontsize", "pcsiz", "src", "type", ""};
-    static const char* const values[] = {"1", "2", "3", "4", "0", "-1", "30", "2", "abc", "",
-                                         " 12x", "99999999999", "-2147483649", "65536", "+7", "0x10"};
+    static const char* const values[] = {"1",   "2", "3",    "4",           "0",           "-1",    "30", "2",
+                                         "abc", "",  " 12x", "99999999999", "-2147483649", "65536", "+7", "0x10"};
     static char uncountedName[] = "pcfont", uncountedSize[] = "pcsize", uncountedValue[] = "77";
     NPP instance = pickInstance(in.byte());
     const int slot = slotOf(instance);
@@ -122,19 +128,20 @@ void newInstance(FuzzInput& in)
     int argc = entries;
     const uint8_t count = in.byte();
     if (count % 4 == 1) argc = entries > 0 ? count / 4 % entries : 0;  // fewer
-    if (count % 4 == 2) argc = -1 - count / 4 % 3;                      // negative
+    if (count % 4 == 2) argc = -1 - count / 4 % 3;                     // negative
     argn.insert(argn.end(), {uncountedName, uncountedSize});
     argv.insert(argv.end(), {uncountedValue, uncountedValue});
-    const uint8_t arrays = in.byte() % 4;  // 1: no names, 2: no values, 3: neither
+    const uint8_t arrays = in.byte() % 4;          // 1: no names, 2: no values, 3: neither
     if (slot >= 0 && browser->live[slot]) return;  // a browser creates each instance once
     NPSavedData* saved = nullptr;
     if (in.byte() & 1) std::swap(saved, keptSaved);
     static char mimeType[] = "plugin/prz";
-    const NPError result = browser->plugin.newp(mimeType, instance, mode, int16_t(argc), arrays & 1 ? nullptr : argn.data(),
-                                                arrays & 2 ? nullptr : argv.data(), saved);
+    const NPError result =
+        browser->plugin.newp(mimeType, instance, mode, int16_t(argc), arrays & 1 ? nullptr : argn.data(),
+                             arrays & 2 ? nullptr : argv.data(), saved);
     if (!instance) {
         FUZZ_CHECK(result == NPERR_INVALID_INSTANCE_ERROR);
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
         return;
     }
     FUZZ_CHECK(result == NPERR_NO_ERROR || result == NPERR_OUT_OF_MEMORY_ERROR);
@@ -145,7 +152,7 @@ void newInstance(FuzzInput& in)
     }
     browser->live[slot] = true;
     browser->given[slot] = nullptr;
-    if (result != NPERR_NO_ERROR) support::releaseSaved(saved);  // an instance that never was keeps nothing
+    if (result != NPERR_NO_ERROR) standin::releaseSaved(saved);  // an instance that never was keeps nothing
 }
 
 void destroyInstance(NPP instance, bool keepSaved)
@@ -159,8 +166,10 @@ void destroyInstance(NPP instance, bool keepSaved)
         browser->live[slot] = false;
         browser->given[slot] = nullptr;
     }
-    if (saved && !keptSaved) keptSaved = saved;
-    else support::releaseSaved(saved);
+    if (saved && !keptSaved)
+        keptSaved = saved;
+    else
+        standin::releaseSaved(saved);
 }
 
 // A window the browser has just made, or, once it has made MaxWindows, one
@@ -242,8 +251,8 @@ void streamAsFile(FuzzInput& in)
         FUZZ_CHECK(mkfifo(path.c_str(), 0600) == 0 || errno == EEXIST);
     }
     if (document) {
-        static const unsigned char bytes[] = {0xC8, 0xC7, 0xE4, 0xE7, 0xC1, 0xD3, 0xA0, 0xA0, 0x0D, 0x0A,
-                                              'a',  '1',  ' ',  0xB1, 0x09, 0x00};
+        static const unsigned char bytes[] = {0xC8, 0xC7, 0xE4, 0xE7, 0xC1, 0xD3, 0xA0, 0xA0,
+                                              0x0D, 0x0A, 'a',  '1',  ' ',  0xB1, 0x09, 0x00};
         std::string content(size, '\0');
         for (char& c : content) {
             seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
@@ -316,8 +325,8 @@ void checkHandOff(const prz::ViewInstance* answering, const std::function<void()
 // still holds the window.
 void message(FuzzInput& in)
 {
-    static const UINT messages[] = {WM_PAINT, WM_VSCROLL, WM_VSCROLL, WM_VSCROLL, WM_COMMAND, WM_COMMAND,
-                                    WM_SETFOCUS, WM_PALETTECHANGED, WM_ERASEBKGND, 0x0001, 0x0200};
+    static const UINT messages[] = {WM_PAINT,    WM_VSCROLL,        WM_VSCROLL,    WM_VSCROLL, WM_COMMAND, WM_COMMAND,
+                                    WM_SETFOCUS, WM_PALETTECHANGED, WM_ERASEBKGND, 0x0001,     0x0200};
     if (browser->windows.empty()) return;
     HWND window = browser->windows[in.byte() % browser->windows.size()];
     const std::vector<HWND> children = fake::children(window);
@@ -384,9 +393,9 @@ void initialize(FuzzInput& in)
     NPNetscapeFuncs* table = choice == 1 ? &browser->table : &browser->otherTables[choice - 2];
     const NPError result = NP_Initialize(table);
     FUZZ_CHECK(hostFuncs == table);
-    const NPError expected = (table->version >> 8) > 0                  ? NPERR_INCOMPATIBLE_VERSION_ERROR
+    const NPError expected = (table->version >> 8) > 0               ? NPERR_INCOMPATIBLE_VERSION_ERROR
                              : table->size < sizeof(NPNetscapeFuncs) ? NPERR_INVALID_FUNCTABLE_ERROR
-                                                                      : NPERR_NO_ERROR;
+                                                                     : NPERR_NO_ERROR;
     FUZZ_CHECK(result == expected);
 }
 
@@ -450,7 +459,7 @@ void run(FuzzInput& in, int operations)
         case 4:
         case 5: message(in); break;
         case 6: print(in); break;
-        case 7: support::refuseAllocations(in.byte()); break;
+        case 7: standin::refuseAllocations(in.byte()); break;
         case 8: browser->reentries = 1 + in.byte() % 3; break;
         case 9: {  // the system repaints a window
             if (browser->windows.empty()) break;
@@ -488,7 +497,10 @@ void makeOtherTables(Browser& b)
 // in the folder it was started in between inputs.
 char scratchFolder[] = "/tmp/prz-host-calls-XXXXXX";
 
-void removeScratchFolder() { fs::remove_all(scratchFolder); }
+void removeScratchFolder()
+{
+    fs::remove_all(scratchFolder);
+}
 
 struct InScratchFolder {
     fs::path started;
@@ -540,12 +552,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const InScratchFolder scratch;
     fake::reset();
     fake::setRecording(false);
-    support::refuseAllocations(0);
+    standin::refuseAllocations(0);
     Browser b;
     FuzzInput in = {data, size};
     browser = &b;
     b.in = &in;
-    b.table = support::hostTable();
+    b.table = standin::hostTable();
     makeOtherTables(b);
     b.plugin.size = sizeof b.plugin;
     FUZZ_CHECK(NP_GetEntryPoints(&b.plugin) == NPERR_NO_ERROR);
@@ -555,17 +567,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run(in, -1);
 
     // The browser starts the module again, if need be, and ends every instance.
-    support::refuseAllocations(0);
+    standin::refuseAllocations(0);
     FUZZ_CHECK(NP_Initialize(&b.table) == NPERR_NO_ERROR);
     for (int slot = 0; slot < Slots; ++slot)
         if (b.live[slot]) destroyInstance(&b.slots[slot], true);
-    support::releaseSaved(keptSaved);
+    standin::releaseSaved(keptSaved);
     keptSaved = nullptr;
     FUZZ_CHECK(NP_Shutdown() == NPERR_NO_ERROR && hostFuncs == nullptr);
 
     FUZZ_CHECK(prz::instanceList == nullptr);
-    FUZZ_CHECK(b.blocksMayBeLost || support::allocatorCounts().live == 0);
-    FUZZ_CHECK(support::allocatorCounts().foreignFrees == 0);  // only our own blocks, each once
+    FUZZ_CHECK(b.blocksMayBeLost || standin::allocatorCounts().live == 0);
+    FUZZ_CHECK(standin::allocatorCounts().foreignFrees == 0);  // only our own blocks, each once
     FUZZ_CHECK(fake::liveObjects() == 0);
     FUZZ_CHECK(fake::openFiles() == 0);
     FUZZ_CHECK(fake::faults().empty());
@@ -574,6 +586,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(fake::children(window).size() == b.controls[window]);
     }
     browser = nullptr;
-    support::releaseAllBlocks();  // what frees the module could not make
+    standin::releaseAllBlocks();  // what frees the module could not make
     return 0;
 }

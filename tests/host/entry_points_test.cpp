@@ -3,11 +3,11 @@
 // shutdown. The sizes of the Windows tables (44 and 52 bytes on 32-bit, 88
 // and 104 on 64-bit) are checked on the real DLLs under Wine; here the tables
 // have the native width.
-#include "host/host_services.h"
-#include "host/npapi.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/npapi.h"
+#include "npapi/plugin_callbacks.h"
+#include "standin/counting_allocator.h"
 #include "tests/fake_win32/fake_win32.h"
-#include "tests/support/counting_allocator.h"
 #include "view/view_window_proc.h"
 
 #include <gtest/gtest.h>
@@ -222,11 +222,11 @@ TEST_F(HostFuncsTest, MemoryServicesNeverCallAnEntryTheTableLacks)
 TEST_F(HostFuncsTest, ShutdownGivesEveryWindowBackAndKeepsTheInstances)
 {
     fake::reset();
-    support::releaseAllBlocks();
+    standin::releaseAllBlocks();
     NPPluginFuncs plugin{};
     plugin.size = sizeof plugin;
     ASSERT_EQ(NP_GetEntryPoints(&plugin), NPERR_NO_ERROR);
-    NPNetscapeFuncs host = support::hostTable();
+    NPNetscapeFuncs host = standin::hostTable();
     ASSERT_EQ(NP_Initialize(&host), NPERR_NO_ERROR);
 
     const HWND own = fake::createWindow("own"), shared = fake::createWindow("shared");
@@ -241,12 +241,12 @@ TEST_F(HostFuncsTest, ShutdownGivesEveryWindowBackAndKeepsTheInstances)
         plugin.setwindow(&instances[i], &records[i]);
     }
     ASSERT_EQ(fake::window(own)->proc, prz::viewWindowProc);
-    const int liveBefore = support::allocatorCounts().live;
+    const int liveBefore = standin::allocatorCounts().live;
 
     EXPECT_EQ(NP_Shutdown(), NPERR_NO_ERROR);
     EXPECT_EQ(fake::window(own)->proc, fake::browserProc);
     EXPECT_EQ(fake::window(shared)->proc, fake::browserProc);
-    EXPECT_EQ(support::allocatorCounts().live, liveBefore) << "released what NPP_Destroy may still be handed";
+    EXPECT_EQ(standin::allocatorCounts().live, liveBefore) << "released what NPP_Destroy may still be handed";
     EXPECT_EQ(fake::liveObjects(), 6) << "the instances' fonts";
 
     // A browser that starts the module again and then destroys the
@@ -255,8 +255,8 @@ TEST_F(HostFuncsTest, ShutdownGivesEveryWindowBackAndKeepsTheInstances)
     fake::clearCalls();
     for (NPP_t& instance : instances) EXPECT_EQ(plugin.destroy(&instance, nullptr), NPERR_NO_ERROR);
     EXPECT_TRUE(fake::calls({"SetWindowLongPtrA"}).empty());
-    EXPECT_EQ(support::allocatorCounts().live, 0);
-    EXPECT_EQ(support::allocatorCounts().foreignFrees, 0);
+    EXPECT_EQ(standin::allocatorCounts().live, 0);
+    EXPECT_EQ(standin::allocatorCounts().foreignFrees, 0);
     EXPECT_EQ(fake::liveObjects(), 0);
     EXPECT_TRUE(fake::faults().empty());
 }

@@ -6,7 +6,7 @@ its reach: neither the program nor its man page names the source or the
 build tree, and it runs from another folder with nothing but PATH in its
 environment.
 
-    cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
+    python3 -m tests.installer.cmake_install_test --build DIR --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
 
 import argparse
@@ -16,9 +16,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+from tools import identity
+
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import identity  # noqa: E402
 
 
 def layout(args):
@@ -51,7 +51,7 @@ def check_layout(stage, args, failures):
     man = (stage / "share/man/man1/prz-convert.1").read_text(encoding="utf-8", errors="replace")
     values = identity.identity()
     version = f'"{values["PRODUCT_NAME"]} {values["VERSION_STRING"]}"'
-    for expected in ('.TH PRZ-CONVERT "1"', version, r"\-\-allow\-long", ".SH EXAMPLES", ".SH \"SEE ALSO\""):
+    for expected in ('.TH PRZ-CONVERT "1"', version, r"\-\-allow\-long", ".SH EXAMPLES", '.SH "SEE ALSO"'):
         if expected not in man:
             failures.append(f"share/man/man1/prz-convert.1: no {expected}")
     for path in ["bin/prz-convert", "share/man/man1/prz-convert.1"]:
@@ -63,8 +63,13 @@ def check_layout(stage, args, failures):
 
 def check_converter(stage, elsewhere, failures):
     def run(*options, stdin=b""):
-        return subprocess.run([stage / "bin/prz-convert", *options], input=stdin, capture_output=True,
-                              cwd=elsewhere, env={"PATH": "/usr/bin:/bin"})
+        return subprocess.run(
+            [stage / "bin/prz-convert", *options],
+            input=stdin,
+            capture_output=True,
+            cwd=elsewhere,
+            env={"PATH": "/usr/bin:/bin"},
+        )
 
     values = identity.identity()
     version = run("--version")
@@ -89,8 +94,9 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
-        subprocess.run(["cmake", "--install", args.build, "--prefix", folder / "stage"], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(
+            ["cmake", "--install", args.build, "--prefix", folder / "stage"], check=True, stdout=subprocess.DEVNULL
+        )
         moved = folder / "elsewhere" / "usr"
         shutil.copytree(folder / "stage", moved, symlinks=True)
         shutil.rmtree(folder / "stage")

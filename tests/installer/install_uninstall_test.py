@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the setup program silently in a fresh Wine prefix of its own (a copy
+r"""Runs the setup program silently in a fresh Wine prefix of its own (a copy
 of a pristine one, TEMPLATE, that make-prefix.sh keeps), with browsers
 planted in the registry, and checks the files and registry values it
 promises; installs again over it, in the same folder and then in another
@@ -27,7 +27,7 @@ In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 64-bit one the 64-bit DLL too, each registered in the registry view of the
 browsers of its width and copied into their folders.
 
-    install_uninstall_test.py --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
+    python3 -m tests.installer.install_uninstall_test --arch win32|win64 --setup EXE --dll32 DLL [--dll64 DLL]
                               --przreader32 EXE --przreader64 EXE --helper32 EXE --helper64 EXE
                               --converter PRZ-CONVERT --document DOCUMENT.prz
                               --fonts DIR --template DIR --prefix DIR --make-prefix SCRIPT
@@ -42,12 +42,12 @@ import sys
 import tempfile
 from pathlib import Path, PureWindowsPath
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-import identity  # noqa: E402
-from windows_texts import crlf  # noqa: E402
+from tests.installer.windows_texts import crlf
+from tools import identity
 
 ID = identity.identity()
 LICENSE = Path(__file__).resolve().parents[2] / "LICENSE"
+XVFB = Path(__file__).resolve().parents[2] / "standin" / "xvfb.sh"
 
 # The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
 DEFAULT_DIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
@@ -128,28 +128,65 @@ def installed_keys(widths, instdir):
 # find there; None where the browser's folder is gone and nothing may be
 # created).
 BROWSERS = [
-    (32, r"Software\Netscape\Netscape Navigator\4.79 (en)\Main", "Install Directory",
-     r"C:\Netscape\Communicator\Program", r"C:\Netscape\Communicator\Program\Plugins"),
-    (32, r"Software\Netscape\Netscape 6\6.2 (en)\Main", "Plugins Directory",
-     r"C:\Netscape 6\Plugins", r"C:\Netscape 6\Plugins"),
-    (32, r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions", "Plugins",
-     r"C:\Mozilla Firefox\plugins", r"C:\Mozilla Firefox\plugins"),
+    (
+        32,
+        r"Software\Netscape\Netscape Navigator\4.79 (en)\Main",
+        "Install Directory",
+        r"C:\Netscape\Communicator\Program",
+        r"C:\Netscape\Communicator\Program\Plugins",
+    ),
+    (
+        32,
+        r"Software\Netscape\Netscape 6\6.2 (en)\Main",
+        "Plugins Directory",
+        r"C:\Netscape 6\Plugins",
+        r"C:\Netscape 6\Plugins",
+    ),
+    (
+        32,
+        r"Software\Mozilla\Mozilla Firefox\3.6 (en-US)\Extensions",
+        "Plugins",
+        r"C:\Mozilla Firefox\plugins",
+        r"C:\Mozilla Firefox\plugins",
+    ),
     # Firefox names its folder under a second key too; here spelt with a trailing backslash.
-    (32, r"Software\Mozilla\Mozilla Firefox 3.6\extensions", "Plugins",
-     "C:\\Mozilla Firefox\\plugins\\", r"C:\Mozilla Firefox\plugins"),
+    (
+        32,
+        r"Software\Mozilla\Mozilla Firefox 3.6\extensions",
+        "Plugins",
+        "C:\\Mozilla Firefox\\plugins\\",
+        r"C:\Mozilla Firefox\plugins",
+    ),
     (32, r"Software\Mozilla\SeaMonkey\2.0 (en-US)\Main", "Install Directory", r"C:\SeaMonkey", None),
-    (64, r"Software\Mozilla\Mozilla Firefox\52.9.0 ESR (x64 en-US)\Extensions", "Plugins",
-     r"C:\Program Files\Mozilla Firefox\plugins", r"C:\Program Files\Mozilla Firefox\plugins"),
-    (64, r"Software\Mozilla\SeaMonkey\2.53 (x64 en-US)\Main", "Install Directory",
-     r"C:\Program Files\SeaMonkey", r"C:\Program Files\SeaMonkey\Plugins"),
-    (64, r"Software\Mozilla\Mozilla Firefox\60.9.0 ESR (x64 en-US)\Main", "Install Directory",
-     r"C:\Program Files\Firefox 60 gone", None),
+    (
+        64,
+        r"Software\Mozilla\Mozilla Firefox\52.9.0 ESR (x64 en-US)\Extensions",
+        "Plugins",
+        r"C:\Program Files\Mozilla Firefox\plugins",
+        r"C:\Program Files\Mozilla Firefox\plugins",
+    ),
+    (
+        64,
+        r"Software\Mozilla\SeaMonkey\2.53 (x64 en-US)\Main",
+        "Install Directory",
+        r"C:\Program Files\SeaMonkey",
+        r"C:\Program Files\SeaMonkey\Plugins",
+    ),
+    (
+        64,
+        r"Software\Mozilla\Mozilla Firefox\60.9.0 ESR (x64 en-US)\Main",
+        "Install Directory",
+        r"C:\Program Files\Firefox 60 gone",
+        None,
+    ),
 ]
 
 # Another plug-in of each width, registered and in a browser's folder: it must survive.
 OTHER_KEY = r"Software\MozillaPlugins\@example.org/Other"
-OTHER_DLLS = {32: r"C:\Netscape\Communicator\Program\Plugins\npother.dll",
-              64: r"C:\Program Files\Mozilla Firefox\plugins\npother64.dll"}
+OTHER_DLLS = {
+    32: r"C:\Netscape\Communicator\Program\Plugins\npother.dll",
+    64: r"C:\Program Files\Mozilla Firefox\plugins\npother64.dll",
+}
 # A font of the prefix itself (make-prefix.sh), beside ours in the fonts key.
 OTHER_FONT = "Liberation Sans (TrueType)"
 
@@ -175,8 +212,12 @@ class WineRun:
     def __init__(self, prefix, arch):
         self.prefix = prefix
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}  # silent: no screen
-        self.env.update(WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d")  # no menus on the host
+        self.env.update(
+            WINEPREFIX=str(prefix),
+            WINEARCH=arch,
+            WINEDEBUG="-all",
+            WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d",
+        )  # no menus on the host
 
     def host_path(self, windows_path):
         """The prefix's file for a path on drive C:."""
@@ -192,8 +233,14 @@ class WineRun:
         # Output through a file: Wine's services inherit it and would hold a
         # pipe open until the server ends.
         with tempfile.TemporaryFile("w+") as out:
-            done = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
-                                  stdout=out, stderr=subprocess.STDOUT, timeout=240)
+            done = subprocess.run(
+                ["wine", *args],
+                env=self.env,
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=subprocess.STDOUT,
+                timeout=240,
+            )
             out.seek(0)
             done.stdout = out.read()
         if wait:
@@ -290,9 +337,15 @@ def check_installed(wine, setup, instdir, failures, when):
             failures.append(f"{when}: {path} missing")
         elif file.read_bytes() != expected:
             failures.append(f"{when}: {path} is not {source} as packaged")
-    failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
-                 if wine.host_path(path).exists()]
-    for link, target in ((READER_LINK, instdir + r"\prz-reader.html"), (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM)):
+    failures += [
+        f"{when}: {path}, of the wrong width there"
+        for path in absent_files(setup, instdir)
+        if wine.host_path(path).exists()
+    ]
+    for link, target in (
+        (READER_LINK, instdir + r"\prz-reader.html"),
+        (START_MENU_ENTRY, instdir + "\\" + READER_PROGRAM),
+    ):
         if not links_to(wine, link, target):
             failures.append(f"{when}: no Start-menu entry {link} for {target}")
     if not wine.host_path(instdir + r"\uninstall.exe").is_file():
@@ -307,8 +360,9 @@ def check_installed(wine, setup, instdir, failures, when):
             continue
         for name, data in expected.items():
             if found.get(name) != data:
-                failures.append(f"{when}: {key} \"{name}\" in the {view}-bit view: expected {data!r}, "
-                                f"found {found.get(name)!r}")
+                failures.append(
+                    f'{when}: {key} "{name}" in the {view}-bit view: expected {data!r}, ' f"found {found.get(name)!r}"
+                )
 
 
 def check_moved(wine, setup, failures):
@@ -350,14 +404,17 @@ def check_uninstalled(wine, setup, failures):
     if wine.values(setup.width, READER_SETTINGS_KEY) is not None:
         failures.append(f"uninstalled: the reader's settings {READER_SETTINGS_KEY} left")
     fonts = wine.values(max(setup.widths), FONTS_KEY) or {}
-    failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths, OTHER_DIR)[
-        max(setup.widths), FONTS_KEY] if name in fonts]
+    failures += [
+        f'uninstalled: font value "{name}" left'
+        for name in installed_keys(setup.widths, OTHER_DIR)[max(setup.widths), FONTS_KEY]
+        if name in fonts
+    ]
     if "PendingFileRenameOperations" in (wine.values(64 if 64 in setup.widths else 32, PENDING_KEY) or {}):
         failures.append("uninstalled: files wait to be deleted at the next reboot")
 
     # What is not ours stays.
     if OTHER_FONT not in fonts:
-        failures.append(f"uninstalled: took \"{OTHER_FONT}\" from the fonts key")
+        failures.append(f'uninstalled: took "{OTHER_FONT}" from the fonts key')
     for width in setup.widths:
         if wine.values(width, "HKLM\\" + OTHER_KEY) is None:
             failures.append(f"uninstalled: took the key of another plug-in, {OTHER_KEY}, in the {width}-bit view")
@@ -372,23 +429,19 @@ def check_uninstalled(wine, setup, failures):
 
 
 class Display:
-    """An Xvfb display of the test's own, for the reader's windows."""
+    """A display of the test's own (standin/xvfb.sh), for the reader's windows."""
 
     def __enter__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                                        "1280x1024x24"], pass_fds=[write], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write)
-        with os.fdopen(read) as number:
-            self.name = ":" + number.readline().strip()
-        if self.name == ":":
-            sys.exit("Xvfb did not start")
+        self.state = tempfile.mkdtemp()
+        started = subprocess.run([XVFB, "start", self.state], capture_output=True, text=True)
+        if started.returncode != 0:
+            sys.exit(started.stderr)
+        self.name = started.stdout.strip()
         return self
 
     def __exit__(self, *_):
-        self.server.terminate()
-        self.server.wait(timeout=60)
+        subprocess.run([XVFB, "stop", self.state], check=True)
+        shutil.rmtree(self.state)
 
 
 def windows_path(path):
@@ -404,13 +457,20 @@ def open_documents(wine, setup, args, instdir, failures):
     with tempfile.TemporaryDirectory() as work:
         document, text = Path(work) / args.document.name, Path(work) / "text.txt"
         shutil.copy(args.document, document)
-        subprocess.run([str(args.converter), "--to-utf8", "--replace", str(document), str(text)], check=True,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run(
+            [str(args.converter), "--to-utf8", "--replace", str(document), str(text)],
+            check=True,
+            stderr=subprocess.DEVNULL,
+        )
         wine.wait()  # the runs below start a Wine session of their own, on the display
         runs = {
             "opened through the association": ["open", windows_path(document), instdir + "\\" + READER_PROGRAM],
             "handed over by the plug-in's first button": [
-                "handoff", instdir + "\\" + DLLS[setup.width], windows_path(document), VIEWER],
+                "handoff",
+                instdir + "\\" + DLLS[setup.width],
+                windows_path(document),
+                VIEWER,
+            ],
         }
         with Display() as display:
             for what, arguments in runs.items():
@@ -428,8 +488,18 @@ def plant_other_product(wine, setup):
     viewer.parent.mkdir(parents=True)
     viewer.write_bytes(OTHER_VIEWER)
     reg = wine.host_path(r"C:\other.reg")
-    reg.write_text("\r\n".join(["REGEDIT4", "", f"[{EXTENSION_KEY.replace('HKLM', 'HKEY_LOCAL_MACHINE')}]",
-                                 f'@="{OTHER_PROGID}"', '"Content Type"="text/x-other"', ""]))
+    reg.write_text(
+        "\r\n".join(
+            [
+                "REGEDIT4",
+                "",
+                f"[{EXTENSION_KEY.replace('HKLM', 'HKEY_LOCAL_MACHINE')}]",
+                f'@="{OTHER_PROGID}"',
+                '"Content Type"="text/x-other"',
+                "",
+            ]
+        )
+    )
     wine.run("reg", "import", r"C:\other.reg", f"/reg:{setup.width}", wait=False)
     reg.unlink()
 

@@ -4,7 +4,7 @@ both DLLs, the faces, the offline reader, the plug-in's license and the
 faces', and INSTALL.txt; the DLLs, faces and reader as built, every text with
 CR LF line ends only.
 
-    zip_test.py --zip ZIP --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
+    python3 -m tests.installer.zip_test --zip ZIP --dll32 DLL --dll64 DLL --fonts DIR --reader HTML
 """
 
 import argparse
@@ -12,10 +12,10 @@ import sys
 import zipfile
 from pathlib import Path
 
+from tests.installer.windows_texts import crlf, line_ends
+from tools import identity
+
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import identity  # noqa: E402
-from windows_texts import crlf, line_ends  # noqa: E402
 
 
 def expected_members(args):

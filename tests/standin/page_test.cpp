@@ -24,11 +24,11 @@ using Params = std::vector<Param>;
 
 TEST(PageTest, AttributesAsWrittenInTheirOrder)
 {
-    const Page page = parsePage(
-        "<html><body>\n"
-        "<EMBED SRC=\"One.prz\" pcFont='2' width=400\theight = \"300\" hidden pcsize=\"\" pcfont=\"3\">\n"
-        "<embed src=\"two.prz\"/><embed src=three.prz/>\n"
-        "</body></html>");
+    const Page page =
+        parsePage("<html><body>\n"
+                  "<EMBED SRC=\"One.prz\" pcFont='2' width=400\theight = \"300\" hidden pcsize=\"\" pcfont=\"3\">\n"
+                  "<embed src=\"two.prz\"/><embed src=three.prz/>\n"
+                  "</body></html>");
     ASSERT_EQ(3u, page.embeds.size());
     EXPECT_EQ((Params{{"SRC", "One.prz"},
                       {"pcFont", "2"},
@@ -49,13 +49,12 @@ TEST(PageTest, AttributesAsWrittenInTheirOrder)
 
 TEST(PageTest, OnlyTagsThatShowCount)
 {
-    const Page page = parsePage(
-        "<!DOCTYPE html><title> A &amp; B\n page </title>\n"
-        "<!-- <embed src=\"commented.prz\"> -->\n"
-        "<script>document.write('<embed src=\"scripted.prz\">')</script>\n"
-        "<style>embed { }</style>\n"
-        "<p title=\"<embed src=quoted.prz>\">text < 3</p>\n"
-        "<embedded src=\"other.prz\"><embed src=\"shown.prz\">");
+    const Page page = parsePage("<!DOCTYPE html><title> A &amp; B\n page </title>\n"
+                                "<!-- <embed src=\"commented.prz\"> -->\n"
+                                "<script>document.write('<embed src=\"scripted.prz\">')</script>\n"
+                                "<style>embed { }</style>\n"
+                                "<p title=\"<embed src=quoted.prz>\">text < 3</p>\n"
+                                "<embedded src=\"other.prz\"><embed src=\"shown.prz\">");
     EXPECT_EQ("A & B page", page.title);
     ASSERT_EQ(1u, page.embeds.size());
     EXPECT_EQ("shown.prz", page.embeds[0].attributes.at(0).value);
@@ -64,18 +63,22 @@ TEST(PageTest, OnlyTagsThatShowCount)
 
 TEST(PageTest, ObjectsAsBrowsersTakeThem)
 {
-    const Page page = parsePage(
-        "<object data=\"a.prz\" type=\"plugin/prz\" width=300 height=200>\n"
-        "  <param name=\"pcfont\" value=\"2\"><PARAM NAME=pcsize VALUE=30><param value=lost>\n"
-        "  <embed src=\"instead.prz\">\n"
-        "</object>\n"
-        "<object classid=\"clsid:0\"><param name=src value=b.prz><embed src=b.prz pcfont=3></OBJECT >\n"
-        "<embed src=c.prz>");
+    const Page page =
+        parsePage("<object data=\"a.prz\" type=\"plugin/prz\" width=300 height=200>\n"
+                  "  <param name=\"pcfont\" value=\"2\"><PARAM NAME=pcsize VALUE=30><param value=lost>\n"
+                  "  <embed src=\"instead.prz\">\n"
+                  "</object>\n"
+                  "<object classid=\"clsid:0\"><param name=src value=b.prz><embed src=b.prz pcfont=3></OBJECT >\n"
+                  "<embed src=c.prz>");
     ASSERT_EQ(3u, page.embeds.size());
     const EmbedTag& first = page.embeds[0];
     EXPECT_TRUE(first.object);
-    EXPECT_EQ((Params{{"data", "a.prz"}, {"type", "plugin/prz"}, {"width", "300"}, {"height", "200"},
-                      {"pcfont", "2"}, {"pcsize", "30"}}),
+    EXPECT_EQ((Params{{"data", "a.prz"},
+                      {"type", "plugin/prz"},
+                      {"width", "300"},
+                      {"height", "200"},
+                      {"pcfont", "2"},
+                      {"pcsize", "30"}}),
               first.attributes)
         << "its attributes, then its <param>s' names and values; a <param> without a name is none";
     ASSERT_NE(nullptr, source(first));
@@ -158,9 +161,15 @@ TEST(PageTest, SourceExtension)
         const char* src;
         const char* extension;
     } cases[] = {
-        {"doc.prz", "prz"},         {"DIR/Doc.PRZ", "prz"},    {"doc.prz?x=1.html", "prz"},
-        {"doc.prz#top", "prz"},     {"a.b\\doc", ""},          {"doc", ""},
-        {"file:///C:/x/doc.prz", "prz"}, {"http://h/doc.txt", "txt"}, {"doc.", ""},
+        {"doc.prz", "prz"},
+        {"DIR/Doc.PRZ", "prz"},
+        {"doc.prz?x=1.html", "prz"},
+        {"doc.prz#top", "prz"},
+        {"a.b\\doc", ""},
+        {"doc", ""},
+        {"file:///C:/x/doc.prz", "prz"},
+        {"http://h/doc.txt", "txt"},
+        {"doc.", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.extension, sourceExtension(c.src)) << c.src;
 }
@@ -199,8 +208,8 @@ TEST(PageTest, LengthValue)
         const char* value;  // null: no attribute
         int pixels;
     } cases[] = {
-        {nullptr, 77}, {"400", 400}, {" 400px", 400}, {"50%", 400}, {"0", 0},   {"-5", 77},
-        {"wide", 77},  {"", 77},     {"12.7", 12},    {"99999999999", 8192},      {"1000%", 8000},
+        {nullptr, 77}, {"400", 400}, {" 400px", 400}, {"50%", 400},          {"0", 0},        {"-5", 77},
+        {"wide", 77},  {"", 77},     {"12.7", 12},    {"99999999999", 8192}, {"1000%", 8000},
     };
     for (const auto& c : cases) {
         const std::string value = c.value ? c.value : "";

@@ -93,9 +93,12 @@ bool joinsBeforeIt(unsigned char byte)  // the letter joins the one before it
 uint8_t contextualForm(const GlyphForms& f, bool joinedBefore, bool joinedAfter)
 {
     uint8_t code = 0;
-    if (joinedBefore && joinedAfter) code = f.medial ? f.medial : f.final;
-    else if (joinedBefore) code = f.final;
-    else if (joinedAfter) code = f.initial;
+    if (joinedBefore && joinedAfter)
+        code = f.medial ? f.medial : f.final;
+    else if (joinedBefore)
+        code = f.final;
+    else if (joinedAfter)
+        code = f.initial;
     return code ? code : f.isolated;
 }
 

@@ -90,7 +90,7 @@ TEST_F(LifecycleTest, NullInstance)
     EXPECT_EQ(NPP_New(mimeType, nullptr, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_INVALID_INSTANCE_ERROR);
     NPSavedData* saved = reinterpret_cast<NPSavedData*>(&saved);
     EXPECT_EQ(NPP_Destroy(nullptr, &saved), NPERR_INVALID_INSTANCE_ERROR);
-    EXPECT_EQ(support::allocatorCounts().allocations + support::allocatorCounts().refusals, 0);
+    EXPECT_EQ(standin::allocatorCounts().allocations + standin::allocatorCounts().refusals, 0);
     EXPECT_TRUE(fake::calls().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(LifecycleTest, DestroyHandsBackNewSavedBlock)
     ASSERT_NE(saved, nullptr);
     ASSERT_EQ(saved->len, 24);
     EXPECT_EQ(std::memcmp(saved->buf, "aSavedInstanceDataBlock", 24), 0);
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
 }
 
 TEST_F(LifecycleTest, DestroyHandsBackTheBrowsersBlock)
@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, DestroyWithoutSavedDataPlace)
     instances.push_back(NPP_t{});
     ASSERT_EQ(testhost::create(instances.back(), {}, browsers), NPERR_NO_ERROR);
     EXPECT_EQ(NPP_Destroy(&instances.back(), nullptr), NPERR_NO_ERROR);
-    EXPECT_EQ(support::allocatorCounts().live, 0);
+    EXPECT_EQ(standin::allocatorCounts().live, 0);
 }
 
 TEST_F(LifecycleTest, DestroyGivesFontsBack)
@@ -139,7 +139,7 @@ TEST_F(LifecycleTest, DestroyGivesFontsBack)
     const HFONT persian = view(instance)->persianFont, latin = view(instance)->latinFont;
     NPSavedData* saved = nullptr;
     NPP_Destroy(&instance, &saved);
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
     EXPECT_TRUE(fake::object(persian)->deleted);
     EXPECT_TRUE(fake::object(latin)->deleted);
 }
@@ -152,7 +152,7 @@ TEST_F(LifecycleTest, EachAllocationFailureIsClean)
         SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
         fake::reset();
         testhost::install();
-        support::refuseAllocation(nth);
+        standin::refuseAllocation(nth);
         NPP_t instance = {};
         const NPError created = testhost::create(instance);
         NPSavedData* saved = reinterpret_cast<NPSavedData*>(&instance);  // must be overwritten or kept
@@ -176,11 +176,12 @@ TEST_F(LifecycleTest, EachAllocationFailureIsClean)
                 ASSERT_NE(saved, nullptr);
                 EXPECT_EQ(saved->len, 24);
             }
-            support::releaseSaved(saved);
+            standin::releaseSaved(saved);
         }
-        EXPECT_EQ(support::allocatorCounts().live, 0);
+        EXPECT_EQ(standin::allocatorCounts().live, 0);
         EXPECT_EQ(fake::liveObjects(), 0);
-        if (nth > support::allocatorCounts().allocations + support::allocatorCounts().refusals) break;  // nothing failed: every path seen
+        if (nth > standin::allocatorCounts().allocations + standin::allocatorCounts().refusals)
+            break;  // nothing failed: every path seen
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(LifecycleTest, DestroyUnlinksAndKeepsTheOrder)
 
         NPSavedData* saved = nullptr;
         NPP_Destroy(made[c.destroyed], &saved);
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
         std::vector<int> order;
         for (const prz::ViewInstance* listed = prz::instanceList; listed; listed = listed->next)
             for (int i = 0; i < 3; ++i)

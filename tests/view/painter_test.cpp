@@ -33,8 +33,8 @@ struct PainterTest : ::testing::Test {
         fake::setTextMetrics("Kavandi", 18, 2);
         const HWND browser = fake::createWindow("browser");
         v.scrollBar = CreateWindowExA(0, "scrollbar", nullptr, 0, 0, 0, 0, 0, browser, nullptr, nullptr, nullptr);
-        v.persianFont = CreateFontA(-24, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Kavandi");
-        v.latinFont = CreateFontA(-20, 0, 0, 0, 400, 0, 0, 0, 1, 4, 0, 0, 2, "Arial");
+        v.persianFont = prz::createPageFont(-24, "Kavandi");
+        v.latinFont = prz::createPageFont(-20, "Arial");
         area.width = 200;
         area.height = 300;
         v.window = &area;
@@ -46,7 +46,7 @@ struct PainterTest : ::testing::Test {
     void TearDown() override
     {
         prz::releaseLayout(&v);
-        EXPECT_EQ(support::allocatorCounts().live, 0);
+        EXPECT_EQ(standin::allocatorCounts().live, 0);
         DeleteObject(v.persianFont);
         DeleteObject(v.latinFont);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
@@ -83,7 +83,8 @@ struct PainterTest : ::testing::Test {
 
 TEST_F(PainterTest, CallsOfAPaint)
 {
-    load("ab\xA0" "12");
+    load("ab\xA0"
+         "12");
     const std::vector<Drawn> drawn = paint();
     static const fake::Call calls[] = {
         {"SetMapMode", "dc", "1"},
@@ -141,7 +142,8 @@ TEST_F(PainterTest, LatinWordsDrawnOnThePersianBaseline)
 {
     fake::setTextMetrics("Kavandi", 18, 2, 15);
     fake::setTextMetrics("Arial", 16, 0, 12);
-    load("ab\xA0" "12\nab");
+    load("ab\xA0"
+         "12\nab");
     area.height = 55;  // the second line's top (60) lies past the band
     const std::vector<Drawn> expected = {{170, 43, "ab", 'L'}, {150, 40, "12", 'P'}};
     EXPECT_EQ(paint(), expected);
@@ -199,6 +201,7 @@ TEST_F(PainterTest, NoDeviceCallsPerWord)
     EXPECT_EQ(fake::calls({"GetCharWidthA"}).size(), 2u);
     EXPECT_EQ(fake::calls({"GetTextMetricsA"}).size(), 2u);
     EXPECT_EQ(fake::calls({"TextOutA"}).size(), 51u);
+    // clang-format off
     static const fake::Call selections[] = {
         {"SelectObject", "dc", "Kavandi/-24"},
         {"SelectObject", "dc", "Arial/-20"},
@@ -207,6 +210,7 @@ TEST_F(PainterTest, NoDeviceCallsPerWord)
         {"SelectObject", "dc", "Kavandi/-24"},  // the digits
         {"SelectObject", "dc", "SYSTEM_FONT"},
     };
+    // clang-format on
     EXPECT_TRUE(fake::sameCalls(selections, fake::calls({"SelectObject"})));
     EXPECT_EQ(fake::selectedFont(dc), fake::stockFont());
 }
@@ -269,7 +273,11 @@ TEST_F(PainterTest, LongestPersianWord)
 TEST_F(PainterTest, LaidOutPaintsDrawWhatAWholeLayoutDraws)
 {
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "\xC8\xC7\xE4\xC7\xA0" "ab cd\xA0" "12\xA0" + std::string(i % 3, '\n');
+    for (int i = 0; i < 60; ++i)
+        text += "\xC8\xC7\xE4\xC7\xA0"
+                "ab cd\xA0"
+                "12\xA0" +
+                std::string(i % 3, '\n');
     load(text);
     paint();
     ASSERT_NE(v.layout, nullptr);
@@ -303,7 +311,13 @@ const Change changes[] = {
 TEST_F(PainterTest, KeptLayoutIsRemadeWhenItsInputsChange)
 {
     for (const Change& change : changes) {
-        load("ab\xA0\xC8\xD3\xA0" "ab\n\xC8\xD3\xA0" "bb\xA0" "ab\xA0" "ab\xA0" "ab\xA0\xC8\xD3\xA0" "ab");
+        load("ab\xA0\xC8\xD3\xA0"
+             "ab\n\xC8\xD3\xA0"
+             "bb\xA0"
+             "ab\xA0"
+             "ab\xA0"
+             "ab\xA0\xC8\xD3\xA0"
+             "ab");
         area.width = 100;
         paint();
         change.apply(*this);
@@ -322,7 +336,7 @@ TEST_F(PainterTest, KeptLayoutIsRemadeWhenItsInputsChange)
 // out whole, and draws the same.
 TEST_F(PainterTest, WithoutRoomForALayout)
 {
-    support::refuseAllocation(1);
+    standin::refuseAllocation(1);
     load("ab\ncd");
     EXPECT_EQ(v.layout, nullptr);
     const std::vector<Drawn> expected = {{170, 40, "ab", 'L'}, {170, 60, "cd", 'L'}};
@@ -342,7 +356,7 @@ TEST_F(PainterTest, LayoutRoomFollowsTheText)
     load(std::string(5000, '\n'));
     ASSERT_NE(v.layout, nullptr);
     EXPECT_GE(v.layout->capacity, 5000);
-    EXPECT_EQ(support::allocatorCounts().live, 1);
+    EXPECT_EQ(standin::allocatorCounts().live, 1);
     paint();
     EXPECT_EQ(v.layout->lineCount, 5000);
 }

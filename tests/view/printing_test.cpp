@@ -31,7 +31,10 @@ const PrintCase printCases[] = {
 };
 // clang-format on
 
-void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PrintCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 struct PrintingTest : ViewTest, ::testing::WithParamInterface<PrintCase> {
     HDC printer = nullptr;

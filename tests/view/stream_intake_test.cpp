@@ -1,7 +1,7 @@
 // The stream callbacks: every document comes as a local file, read whole
 // (up to 31999 bytes) into the instance's buffer and painted at once.
-#include "tests/view/view_fixture.h"
 #include "tests/view/temp_dir.h"
+#include "tests/view/view_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,11 +38,13 @@ const SizeCase sizeCases[] = {
     {"40000 bytes", std::string(40000, 'z'), 31999},
     {"NUL inside", std::string("ab\0cd", 5), 5},
     {"CR LF kept", "one\r\ntwo\r\n", 10},
-    {"every byte value", [] {
+    {"every byte value",
+     [] {
          std::string all;
          for (int c = 0; c < 256; ++c) all += char(c);
          return all;
-     }(), 256},
+     }(),
+     256},
 };
 
 TEST_F(StreamIntakeTest, FileIsReadUntranslatedUpToTheBufferLimit)
@@ -89,11 +91,13 @@ struct NoDocumentCase {
 // Only a file on disk holds a document. A FIFO is never read: without a
 // writer, a read would wait for one for ever.
 const NoDocumentCase noDocumentCases[] = {
-    {"folder", [](const TempDir& dir) {
+    {"folder",
+     [](const TempDir& dir) {
          mkdir(dir.path("folder.prz").c_str(), 0700);
          return dir.path("folder.prz");
      }},
-    {"FIFO without a writer", [](const TempDir& dir) {
+    {"FIFO without a writer",
+     [](const TempDir& dir) {
          mkfifo(dir.path("fifo.prz").c_str(), 0600);
          return dir.path("fifo.prz");
      }},
@@ -153,8 +157,8 @@ TEST_F(StreamIntakeTest, NewDocumentIsShownFromItsTop)
         {"TextOutA", "browser", "340,40,\"short\",5"},
         {"EndPaint", "browser", ""},
     };
-    EXPECT_TRUE(fake::sameCalls(expected, fake::calls({"SetScrollPos", "InvalidateRect", "BeginPaint", "TextOutA",
-                                                       "EndPaint"})));
+    EXPECT_TRUE(fake::sameCalls(expected,
+                                fake::calls({"SetScrollPos", "InvalidateRect", "BeginPaint", "TextOutA", "EndPaint"})));
 
     // An empty document, from a file that cannot be opened, starts at its top too.
     fake::sendMessage(window, WM_VSCROLL, SB_BOTTOM);
@@ -191,8 +195,8 @@ TEST_F(StreamIntakeTest, DocumentIsPaintedBeforeTheCallReturns)
         {"TextOutA", "browser", "340,40,\"hello\",5"},  // 400 - 10 - 5 * 10
         {"EndPaint", "browser", ""},
     };
-    EXPECT_TRUE(fake::sameCalls(
-        expected, fake::calls({"InvalidateRect", "UpdateWindow", "BeginPaint", "TextOutA", "EndPaint"})));
+    EXPECT_TRUE(fake::sameCalls(expected,
+                                fake::calls({"InvalidateRect", "UpdateWindow", "BeginPaint", "TextOutA", "EndPaint"})));
 }
 
 TEST_F(StreamIntakeTest, DocumentBeforeTheWindowIsShownByTheFirstPaint)

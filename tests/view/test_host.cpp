@@ -1,7 +1,7 @@
 #include "tests/view/test_host.h"
 
-#include "host/host_services.h"
-#include "host/plugin_callbacks.h"
+#include "npapi/host_services.h"
+#include "npapi/plugin_callbacks.h"
 
 namespace testhost {
 namespace {
@@ -12,8 +12,8 @@ NPNetscapeFuncs table;
 
 void install()
 {
-    support::releaseAllBlocks();
-    table = support::hostTable();
+    standin::releaseAllBlocks();
+    table = standin::hostTable();
     hostFuncs = &table;
 }
 

@@ -2,8 +2,8 @@
 // installed as the plug-in's, and instances made the way a browser makes them.
 #pragma once
 
-#include "host/npapi.h"
-#include "tests/support/counting_allocator.h"
+#include "npapi/npapi.h"
+#include "standin/counting_allocator.h"
 
 #include <string>
 #include <utility>

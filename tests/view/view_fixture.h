@@ -2,7 +2,7 @@
 // destroyed again at its end, checking that nothing was left behind.
 #pragma once
 
-#include "host/plugin_callbacks.h"
+#include "npapi/plugin_callbacks.h"
 #include "tests/fake_win32/fake_win32.h"
 #include "tests/view/test_host.h"
 #include "view/view_instance.h"
@@ -30,12 +30,12 @@ struct ViewTest : ::testing::Test {
         for (NPP_t& instance : instances) {
             NPSavedData* saved = nullptr;
             NPP_Destroy(&instance, &saved);
-            support::releaseSaved(saved);
+            standin::releaseSaved(saved);
         }
         EXPECT_EQ(prz::instanceList, nullptr);
         EXPECT_EQ(fake::liveObjects(), 0);
         EXPECT_EQ(fake::openFiles(), 0);
-        EXPECT_EQ(support::allocatorCounts().live, 0);
+        EXPECT_EQ(standin::allocatorCounts().live, 0);
         EXPECT_TRUE(fake::faults().empty()) << fake::faults().front();
     }
 

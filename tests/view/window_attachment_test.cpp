@@ -27,8 +27,7 @@ struct WindowAttachmentTest : ViewTest {
     int listed(const prz::ViewInstance* v)
     {
         int count = 0;
-        for (const prz::ViewInstance* listed = prz::instanceList; listed; listed = listed->next)
-            count += listed == v;
+        for (const prz::ViewInstance* listed = prz::instanceList; listed; listed = listed->next) count += listed == v;
         return count;
     }
 };
@@ -178,7 +177,7 @@ TEST_F(WindowAttachmentTest, ReplacedWindowGetsItsProcedureBackAndFreshControls)
         {"SetWindowLongPtrA", "B", "-4,viewWindowProc"},
     };
     EXPECT_TRUE(fake::sameCalls(expected, procs));
-    EXPECT_EQ(fake::window(firstBar)->scrollPos, 0);  // set by the first paint
+    EXPECT_EQ(fake::window(firstBar)->scrollPos, 0);                    // set by the first paint
     EXPECT_EQ(fake::window(view(instance)->scrollBar)->scrollPos, 50);  // the bar keeps 50 until a scroll
     EXPECT_EQ(prz::findInstanceByWindow(a), nullptr);
 }
@@ -261,10 +260,11 @@ TEST_F(WindowAttachmentTest, WindowSharedByInstances)
                 EXPECT_EQ(prz::findInstanceByWindow(window) != nullptr, held) << which;
                 fake::clearCalls();
                 EXPECT_EQ(fake::sendMessage(window, 0x0200, 1, 2), fake::BrowserResult) << which;
-                const std::vector<fake::Call> passedOn = {{"CallWindowProcA", fake::window(window)->label,
-                                                           "browserProc,0x200,1,2"}};
+                const std::vector<fake::Call> passedOn = {
+                    {"CallWindowProcA", fake::window(window)->label, "browserProc,0x200,1,2"}};
                 EXPECT_TRUE(fake::sameCalls(held ? passedOn : std::vector<fake::Call>{},
-                                            fake::calls({"CallWindowProcA", "DefWindowProcA"}))) << which;
+                                            fake::calls({"CallWindowProcA", "DefWindowProcA"})))
+                    << which;
             }
         }
         for (NPP_t* instance : slots) NPP_Destroy(instance, nullptr);

@@ -1,6 +1,6 @@
 #include "tests/wine/check.h"
 
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <cstdio>
 
@@ -40,7 +40,7 @@ std::string show(const void* pointer)
 
 std::string show(const std::string& text)
 {
-    return support::quoted(text);
+    return standin::quoted(text);
 }
 
 std::string show(const char* text)
@@ -63,8 +63,7 @@ std::string show(const std::wstring& text)
     return out + "\"";
 }
 
-void fail(const char* file, int line, const std::string& what, const std::string& expected,
-          const std::string& actual)
+void fail(const char* file, int line, const std::string& what, const std::string& expected, const std::string& actual)
 {
     ++failures;
     std::printf("%s:%d: [%s] %s\n    expected: %s\n    actual:   %s\n", file, line, currentCase, what.c_str(),

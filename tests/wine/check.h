@@ -49,8 +49,7 @@ inline bool same(const char* expected, const char* actual)
     return expected && actual ? std::strcmp(expected, actual) == 0 : expected == actual;
 }
 
-void fail(const char* file, int line, const std::string& what, const std::string& expected,
-          const std::string& actual);
+void fail(const char* file, int line, const std::string& what, const std::string& expected, const std::string& actual);
 
 template <class E, class A>
 bool equal(const char* file, int line, const std::string& what, const E& expected, const A& actual)

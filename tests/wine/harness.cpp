@@ -1,5 +1,7 @@
 #include "tests/wine/harness.h"
 
+#include "view/page_painter.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,8 +41,7 @@ void stopPlugin(standin::Plugin& plugin)
 int lineStep(const char* face, int size)
 {
     HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontA(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    HFONT font = prz::createPageFont(-size, face);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -54,7 +55,7 @@ void endInstance(standin::Plugin& plugin, standin::Instance& instance)
 {
     NPSavedData* saved = nullptr;
     CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
-    support::releaseSaved(saved);
+    standin::releaseSaved(saved);
 }
 
 Page::Page(int width, int height, int x, int y) : x(x), y(y), width(width), height(height)
@@ -176,9 +177,9 @@ bool runUnixCommand(const std::string& command)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CHECK(CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process),
-               "started the Unix shell for: " + command))
+    if (!CHECK(
+            CreateProcessA("Z:\\bin\\sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process),
+            "started the Unix shell for: " + command))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -1,15 +1,15 @@
-// What the Windows test programs add to the browser core (tools/przhost):
+// What the Windows test programs add to the browser core (standin/browser.h):
 // the plug-in's path from the command line, checked start and stop, a page
 // with one plug-in window, documents in the temp folder, message boxes found
 // and closed, and the pixels of a window.
 #pragma once
 
-#include "tests/wine/check.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
+#include "standin/counting_allocator.h"
 #include "standin/page_window.h"
-#include "tests/support/counting_allocator.h"
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
+#include "tests/wine/check.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The plug-in's memory comes from the host table NP_Initialize last kept, and
 // all of it goes back: instances driven through the real DLL.
-#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
+#include "tests/wine/harness.h"
 
 #include <windows.h>
 
@@ -31,28 +31,28 @@ void tableFromInitializeToShutdown()
     if (!harness::startPlugin(plugin)) return;
     NP_InitializeFunc initialize = plugin.module.initialize;
 
-    support::resetAllocatorCounts();
+    standin::resetAllocatorCounts();
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "instance on the browser's table");
-    CHECK(support::allocatorCounts().allocations > 0, "memory came from the browser's allocator");
+    CHECK(standin::allocatorCounts().allocations > 0, "memory came from the browser's allocator");
 
     CHECK_EQ(NPERR_INVALID_FUNCTABLE_ERROR, initialize(nullptr), "NP_Initialize(null)");
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "the earlier table stays after NP_Initialize(null)");
 
-    NPNetscapeFuncs refusing = support::hostTable();
+    NPNetscapeFuncs refusing = standin::hostTable();
     refusing.memalloc = refuse;
     refusing.version = 0x0100;
     CHECK_EQ(NPERR_INCOMPATIBLE_VERSION_ERROR, initialize(&refusing), "NP_Initialize, major version 1");
-    support::resetAllocatorCounts();
+    standin::resetAllocatorCounts();
     CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "a table that failed the check is kept all the same");
-    CHECK_EQ(0, support::allocatorCounts().allocations, "the earlier table is not used");
+    CHECK_EQ(0, standin::allocatorCounts().allocations, "the earlier table is not used");
 
     CHECK_EQ(NPERR_NO_ERROR, initialize(&plugin.host), "NP_Initialize again");
     CHECK_EQ(NPERR_NO_ERROR, probeInstance(plugin), "a later table replaces the earlier one");
 
     CHECK_EQ(NPERR_NO_ERROR, plugin.module.shutdown(), "NP_Shutdown");
-    support::resetAllocatorCounts();
+    standin::resetAllocatorCounts();
     CHECK_EQ(NPERR_OUT_OF_MEMORY_ERROR, probeInstance(plugin), "after NP_Shutdown no table: no memory");
-    CHECK_EQ(0, support::allocatorCounts().allocations, "nothing allocated after NP_Shutdown");
+    CHECK_EQ(0, standin::allocatorCounts().allocations, "nothing allocated after NP_Shutdown");
     standin::unloadModule(plugin.module);
 }
 
@@ -77,7 +77,7 @@ void everyBlockComesBack()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     const std::string document = writeDocument();
-    support::resetAllocatorCounts();
+    standin::resetAllocatorCounts();
     {
         standin::Instance instance;
         harness::Page page(400, 300);
@@ -89,9 +89,9 @@ void everyBlockComesBack()
         NPSavedData* saved = nullptr;
         CHECK_EQ(NPERR_NO_ERROR, standin::destroyInstance(plugin, instance, &saved), "NPP_Destroy");
         CHECK(saved != nullptr, "saved data handed back");
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
     }
-    const support::AllocatorCounts counts = support::allocatorCounts();
+    const standin::AllocatorCounts counts = standin::allocatorCounts();
     CHECK(counts.allocations > 0, "memory came from the browser's allocator");
     CHECK_EQ(0, counts.live, "blocks still held");
     CHECK_EQ(0, counts.foreignFrees, "blocks freed that the browser never handed out");

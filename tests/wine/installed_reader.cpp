@@ -15,11 +15,12 @@
 // expectation held.
 #include "engine/identity.h"
 #include "reader/menus.h"
-#include "tests/wine/check.h"
 #include "standin/paths.h"
+#include "tests/wine/check.h"
 #include "tests/wine/harness.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <string>

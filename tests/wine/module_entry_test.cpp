@@ -1,8 +1,8 @@
 // The three exports called as a browser calls them, with the real table
 // sizes of the program's width: what each accepts, what it writes, and on
 // 32-bit Windows which calling convention each side uses.
-#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
+#include "tests/wine/harness.h"
 
 #include <windows.h>
 
@@ -35,22 +35,21 @@ ProbedCall probeCall(const void* function, std::initializer_list<uint32_t> args)
     int32_t moved;
     uint32_t count = uint32_t(args.size());
     const uint32_t* first = args.begin();
-    asm volatile(
-        "movl %%esp, %%esi\n\t"
-        "1:\n\t"
-        "testl %%ecx, %%ecx\n\t"
-        "jz 2f\n\t"
-        "pushl -4(%%edi,%%ecx,4)\n\t"
-        "decl %%ecx\n\t"
-        "jmp 1b\n\t"
-        "2:\n\t"
-        "call *%%ebx\n\t"
-        "movl %%esp, %%edx\n\t"
-        "subl %%esi, %%edx\n\t"
-        "movl %%esi, %%esp\n\t"
-        : "=a"(result), "=d"(moved), "+c"(count)
-        : "b"(function), "D"(first)
-        : "esi", "memory", "cc");
+    asm volatile("movl %%esp, %%esi\n\t"
+                 "1:\n\t"
+                 "testl %%ecx, %%ecx\n\t"
+                 "jz 2f\n\t"
+                 "pushl -4(%%edi,%%ecx,4)\n\t"
+                 "decl %%ecx\n\t"
+                 "jmp 1b\n\t"
+                 "2:\n\t"
+                 "call *%%ebx\n\t"
+                 "movl %%esp, %%edx\n\t"
+                 "subl %%esi, %%edx\n\t"
+                 "movl %%esi, %%esp\n\t"
+                 : "=a"(result), "=d"(moved), "+c"(count)
+                 : "b"(function), "D"(first)
+                 : "esi", "memory", "cc");
     return {result, moved + int(4 * args.size())};
 }
 
@@ -65,7 +64,7 @@ void callingConventions()
     if (!harness::loadModule(module)) return;
     NPPluginFuncs funcs{};
     funcs.size = sizeof funcs;
-    NPNetscapeFuncs host = support::hostTable();
+    NPNetscapeFuncs host = standin::hostTable();
 
     ProbedCall call = probeCall(standin::address(module.getEntryPoints), {word(&funcs)});
     CHECK_EQ(NPERR_NO_ERROR, int16_t(call.result), "NP_GetEntryPoints");
@@ -130,17 +129,19 @@ void getEntryPoints()
         const NPPluginFuncs& f = table.funcs;
         CHECK_EQ(size, f.size, what + "size field unchanged");
         CHECK_EQ(6, f.version, what + "version 0.6");
-        const void* entries[] = {standin::address(f.newp),      standin::address(f.destroy),       standin::address(f.setwindow),
-                                 standin::address(f.newstream), standin::address(f.destroystream), standin::address(f.asfile),
-                                 standin::address(f.writeready), standin::address(f.write),        standin::address(f.print)};
+        const void* entries[] = {
+            standin::address(f.newp),       standin::address(f.destroy),       standin::address(f.setwindow),
+            standin::address(f.newstream),  standin::address(f.destroystream), standin::address(f.asfile),
+            standin::address(f.writeready), standin::address(f.write),         standin::address(f.print)};
         for (size_t i = 0; i < std::size(entries); ++i) {
             const uintptr_t at = reinterpret_cast<uintptr_t>(entries[i]);
             CHECK(at >= begin && at < end, what + "entry " + std::to_string(i + 1) + " lies in the DLL");
             for (size_t j = 0; j < i; ++j)
-                CHECK(entries[i] != entries[j], what + "entries " + std::to_string(j + 1) + " and " +
-                                                    std::to_string(i + 1) + " differ");
+                CHECK(entries[i] != entries[j],
+                      what + "entries " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " differ");
         }
-        CHECK_EQ(static_cast<const void*>(nullptr), standin::address(f.event), what + "entry 10 nulled over the browser's value");
+        CHECK_EQ(static_cast<const void*>(nullptr), standin::address(f.event),
+                 what + "entry 10 nulled over the browser's value");
         bool tailUntouched = true;
         for (unsigned char byte : table.tail) tailUntouched = tailUntouched && byte == Untouched;
         CHECK(tailUntouched, what + "nothing written behind entry 10");
@@ -169,7 +170,7 @@ void initializeAndShutdown()
         {0x0006, 0, NPERR_INVALID_FUNCTABLE_ERROR, "empty table"},
     };
     for (const auto& c : cases) {
-        NPNetscapeFuncs host = support::hostTable();
+        NPNetscapeFuncs host = standin::hostTable();
         host.version = c.version;
         host.size = c.size;
         const NPNetscapeFuncs before = host;

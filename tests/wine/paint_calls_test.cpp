@@ -3,12 +3,12 @@
 // the lines that lie in the window and for no other, and no font selection
 // beyond the measuring, one per drawn word and the one that puts the
 // device context's font back. Times are the benchmark's business, not this.
-#include "tests/support/benchmark_document.h"
 #include "engine/engine.h"
 #include "engine/page_layout.h"
+#include "standin/benchmark.h"
+#include "standin/benchmark_document.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
-#include "standin/benchmark.h"
 
 #include <windows.h>
 
@@ -29,7 +29,7 @@ int wordsIn(const std::string& document)
 
 void callsPerPaint()
 {
-    const std::string document = support::benchmarkDocument();
+    const std::string document = standin::benchmarkDocument();
     const std::string path = harness::writeTempFile("prz-paint-calls.prz", document);
     const int words = wordsIn(document);
     const int step = harness::lineStep("Kavandi", 24);  // an instance without parameters
@@ -48,13 +48,12 @@ void callsPerPaint()
         CHECK_EQ(2, c.charWidths, at + "GetCharWidthA: one table per font");
         CHECK_EQ(2, c.textMetrics, at + "GetTextMetricsA: one per font");
         CHECK_EQ(0, c.drawnOutside, at + "TextOutA outside the window");
-        CHECK_EQ((w.height - prz::FirstLineY) / step + 1, c.linesDrawn, at + "lines drawn: every line top in the window");
-        CHECK(c.textOuts < words,
-              at + "TextOutA for the visible words only: " + std::to_string(c.textOuts) + " of " +
-                  std::to_string(words));
-        CHECK(c.selects >= 4 && c.selects <= 4 + c.textOuts,
-              at + "SelectObject: " + std::to_string(c.selects) + " for " + std::to_string(c.textOuts) +
-                  " words drawn");
+        CHECK_EQ((w.height - prz::FirstLineY) / step + 1, c.linesDrawn,
+                 at + "lines drawn: every line top in the window");
+        CHECK(c.textOuts < words, at + "TextOutA for the visible words only: " + std::to_string(c.textOuts) + " of " +
+                                      std::to_string(words));
+        CHECK(c.selects >= 4 && c.selects <= 4 + c.textOuts, at + "SelectObject: " + std::to_string(c.selects) +
+                                                                 " for " + std::to_string(c.textOuts) + " words drawn");
     }
     standin::destroyFrame(frame);
     harness::stopPlugin(plugin);

@@ -2,10 +2,12 @@
 // installed under its face name, every code the shaper can produce (and every
 // code a Digits word sends) draws a glyph of its own rather than the
 // missing-glyph box, and two Persian words drawn through the DLL are exactly
-// their shaped glyphs, and differ.
+// the glyphs the glyph table gives them (written out here, not shaped), and
+// differ.
 #include "engine/engine.h"
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
+#include "view/page_painter.h"
 
 #include <windows.h>
 
@@ -55,12 +57,7 @@ struct FaceDC {
     HFONT font;
     HGDIOBJ previous;
 
-    explicit FaceDC(const char* face)
-        : font(CreateFontA(-FontSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face)),
-          previous(SelectObject(dc, font))
-    {
-    }
+    explicit FaceDC(const char* face) : font(prz::createPageFont(-FontSize, face)), previous(SelectObject(dc, font)) {}
     ~FaceDC()
     {
         SelectObject(dc, previous);
@@ -135,14 +132,23 @@ void everyCodeHasAGlyph()
     }
 }
 
-// What the plug-in should show for a one-word document: the shaped glyphs
+// A one-word document and the glyph codes the plug-in must draw for it, in
+// display order (left to right) with the blank in front, as the glyph table
+// gives them.
+struct Word {
+    std::string bytes;
+    std::string glyphs;
+};
+// Seen lam alef meem: blank, meem isolated 119, lam-alef joined 235, seen initial 141.
+const Word Salam = {"\xD3\xE4\xC7\xE5", "\x20\x77\xEB\x8D"};
+// Keheh teh alef beh: blank, beh isolated 91, alef final 163, teh medial 165, keheh initial 151.
+const Word Ketab = {"\xF7\xCA\xC7\xC8", "\x20\x5B\xA3\xA5\x97"};
+
+// What the plug-in should show for a one-word document: the word's glyphs
 // in the face, their right end 10 pixels from the window's right edge, at
 // y 40.
-standin::Picture expectedPage(const char* face, const std::string& word)
+standin::Picture expectedPage(const char* face, const std::string& glyphs)
 {
-    unsigned char shaped[prz::MaxShapedLength];
-    prz::shapeWord(reinterpret_cast<const unsigned char*>(word.c_str()), shaped);
-    const std::string glyphs(reinterpret_cast<const char*>(shaped));
     FaceDC f(face);
     int width = 0;
     for (unsigned char c : glyphs) {
@@ -158,19 +164,17 @@ void wordsThroughTheDll()
 {
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
-    const std::string salam = "\xD3\xE4\xC7\xE5";  // seen lam alef meem
-    const std::string ketab = "\xF7\xCA\xC7\xC8";  // keheh teh alef beh
     const RECT textArea{21, 21, Width, Height};
     for (int choice = 1; choice <= 4; ++choice) {
         const char* face = prz::persianFaceName(choice);
         harness::OpenInstance open(plugin, Width, Height, {{"pcfont", std::to_string(choice)}});
         std::vector<standin::Picture> pictures;
-        for (const std::string& word : {salam, ketab}) {
-            open.deliver("prz-glyphs.prz", word);
+        for (const Word& word : {Salam, Ketab}) {
+            open.deliver("prz-glyphs.prz", word.bytes);
             pictures.push_back(standin::captureClient(open.page.window));
-            const std::string what = std::string(face) + ", word " + check::show(word);
+            const std::string what = std::string(face) + ", word " + check::show(word.bytes);
             CHECK(harness::pixelsOtherThan(pictures.back(), 0xFFFFFF, textArea) > 50, what + ": drawn");
-            CHECK_EQ(0, harness::differingPixels(expectedPage(face, word), pictures.back(), textArea),
+            CHECK_EQ(0, harness::differingPixels(expectedPage(face, word.glyphs), pictures.back(), textArea),
                      what + ": pixels that differ from its shaped glyphs in the face");
         }
         CHECK(harness::differingPixels(pictures[0], pictures[1], textArea) > 50,

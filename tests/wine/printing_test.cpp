@@ -47,14 +47,14 @@ struct PrintedPage {
 struct Printer {
     standin::Plugin plugin;
     standin::Instance instance;
-    bool ready = harness::startPlugin(plugin) &&
-                 CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
+    bool ready =
+        harness::startPlugin(plugin) && CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
 
     ~Printer()
     {
         NPSavedData* saved = nullptr;
         if (ready) standin::destroyInstance(plugin, instance, &saved);
-        support::releaseSaved(saved);
+        standin::releaseSaved(saved);
         harness::stopPlugin(plugin);
     }
 };
@@ -70,8 +70,8 @@ void checkFrame(const PrintedPage& page, HGDIOBJ penBefore, int x, int y, int w,
                                  (px == x || px == x + w - 1 || py == y || py == y + h - 1);
             const uint32_t expected = onFrame ? Grey : Paper;
             if (page.at(px, py) != expected && ++wrong <= 3)
-                CHECK_EQ(expected, page.at(px, py), what + ": pixel (" + std::to_string(px) + ", " +
-                                                        std::to_string(py) + ")");
+                CHECK_EQ(expected, page.at(px, py),
+                         what + ": pixel (" + std::to_string(px) + ", " + std::to_string(py) + ")");
         }
     CHECK_EQ(0, wrong, what + ": pixels other than frame and paper");
     CHECK_EQ(penBefore, GetCurrentObject(page.dc, OBJ_PEN), what + ": the earlier pen selected again");
@@ -79,8 +79,8 @@ void checkFrame(const PrintedPage& page, HGDIOBJ penBefore, int x, int y, int w,
 
 // An embedded print record as a browser fills one in on its stack: the
 // padding (after `mode`, and on x64 after the window's `type`) holds garbage.
-void fillEmbedRecord(NPPrint& print, uint16_t mode, int32_t x, int32_t y, uint32_t width, uint32_t height,
-                     int32_t type, HDC dc)
+void fillEmbedRecord(NPPrint& print, uint16_t mode, int32_t x, int32_t y, uint32_t width, uint32_t height, int32_t type,
+                     HDC dc)
 {
     std::memset(&print, 0xA5, sizeof print);
     print.mode = mode;
@@ -103,9 +103,8 @@ void embeddedFrame()
         const char* name;
         uint16_t mode;
         int32_t type;
-    } modes[] = {{"NP_EMBED", NP_EMBED, 1},
-                 {"mode 7, taken as embedded", 7, 2},
-                 {"window type left unset", NP_EMBED, 0}};
+    } modes[] = {
+        {"NP_EMBED", NP_EMBED, 1}, {"mode 7, taken as embedded", 7, 2}, {"window type left unset", NP_EMBED, 0}};
     for (const auto& m : modes) {
         PrintedPage page;
         const HGDIOBJ penBefore = GetCurrentObject(page.dc, OBJ_PEN);

@@ -139,10 +139,11 @@ std::string longDocument()
     return text;
 }
 
-const char FirstTag[] = "<embed src=\"mixed.prz\" width=\"360\" height=\"150\" pcfont=\"2\" pcsize=\"30\" Extra='a &amp; b'>";
+const char FirstTag[] =
+    "<embed src=\"mixed.prz\" width=\"360\" height=\"150\" pcfont=\"2\" pcsize=\"30\" Extra='a &amp; b'>";
 const char SecondTag[] = "<EMBED type=\"plugin/prz\" SRC=long.prz width=300 height=200 pcfont=4>";
-const char FirstParams[] =
-    "argc=6 \"src\"=\"mixed.prz\" \"width\"=\"360\" \"height\"=\"150\" \"pcfont\"=\"2\" \"pcsize\"=\"30\" \"Extra\"=\"a & b\" -> 0";
+const char FirstParams[] = "argc=6 \"src\"=\"mixed.prz\" \"width\"=\"360\" \"height\"=\"150\" \"pcfont\"=\"2\" "
+                           "\"pcsize\"=\"30\" \"Extra\"=\"a & b\" -> 0";
 const char SecondParams[] =
     "argc=5 \"type\"=\"plugin/prz\" \"SRC\"=\"long.prz\" \"width\"=\"300\" \"height\"=\"200\" \"pcfont\"=\"4\" -> 0";
 
@@ -354,7 +355,8 @@ void warnings()
         CHECK_EQ(0u, run.exitCode, std::string(row.name) + ": shown; output: " + run.output);
         CHECK(run.output.find("warning: ") != std::string::npos && run.output.find(row.message) != std::string::npos,
               std::string(row.name) + ": says so: " + run.output);
-        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("convert it with prz-convert") != std::string::npos,
+        CHECK(std::string(row.name) == "oversize.prz" ||
+                  run.output.find("convert it with prz-convert") != std::string::npos,
               std::string(row.name) + ": names the converter: " + run.output);
     }
 }
@@ -393,27 +395,48 @@ void hostilePages()
     } rows[] = {
         {"a page that is a device", zeroPage, "", 1, {"zero.html is no file (a device, a pipe or a folder)"}, 0, 0},
         {"a document that is a device", zeroDocument, "", 1, {"zero.prz is no file"}, 0, 0},
-        {"a page over 16 MiB", huge, "", 1, {"huge.html is 17825792 bytes long; przhost reads pages of up to 16 MiB"},
-         0, 0},
-        {"an embed of too many attributes", writeFile("attributes.html", "<embed src=mixed.prz" + attributes + ">"),
-         "--param pcfont=2 ", 1, {"has 1002 attributes with the --param's; an instance gets at most 1000"}, 0, 0},
+        {"a page over 16 MiB",
+         huge,
+         "",
+         1,
+         {"huge.html is 17825792 bytes long; przhost reads pages of up to 16 MiB"},
+         0,
+         0},
+        {"an embed of too many attributes",
+         writeFile("attributes.html", "<embed src=mixed.prz" + attributes + ">"),
+         "--param pcfont=2 ",
+         1,
+         {"has 1002 attributes with the --param's; an instance gets at most 1000"},
+         0,
+         0},
         {"embeds of devices",
-         writeFile("devices.html", "<embed src=zero.prz><embed src=\"file:///Z:/dev/urandom\" type=plugin/prz><embed src=random.prz>"
-                                   "<embed src=\"Z:\\proc\\self\\mem\" type=plugin/prz><embed src=mixed.prz>"),
-         words, 4,
+         writeFile("devices.html",
+                   "<embed src=zero.prz><embed src=\"file:///Z:/dev/urandom\" type=plugin/prz><embed src=random.prz>"
+                   "<embed src=\"Z:\\proc\\self\\mem\" type=plugin/prz><embed src=mixed.prz>"),
+         words,
+         4,
          {"zero.prz is no file (a device, a pipe or a folder); instance 1 gets no document",
           "Z:\\dev\\urandom is no file (a device, a pipe or a folder); instance 2 gets no document",
           "random.prz is no file (a device, a pipe or a folder); instance 3 gets no document",
           "Z:\\proc\\self\\mem cannot be read; instance 4 gets no document"},
-         1, 5},
-        {"a page of too many embeds", writeFile("many.html", many), words, 4,
-         {"many.html has more than 1000 <embed> and <object> tags; przhost reads the first 1000 only"}, 0, 1000},
+         1,
+         5},
+        {"a page of too many embeds",
+         writeFile("many.html", many),
+         words,
+         4,
+         {"many.html has more than 1000 <embed> and <object> tags; przhost reads the first 1000 only"},
+         0,
+         1000},
         {"a missing document and a remote one",
-         writeFile("broken.html", "<embed src=no-such.prz><embed src=\"http://example.org/a.prz\">"), words, 4,
+         writeFile("broken.html", "<embed src=no-such.prz><embed src=\"http://example.org/a.prz\">"),
+         words,
+         4,
          {"no-such.prz is missing; instance 1 gets no document",
           "\"http://example.org/a.prz\" is no local file (only files and file: URLs are opened); instance 2 gets no "
           "document"},
-         0, 2},
+         0,
+         2},
     };
     for (const auto& row : rows) {
         const Run run = runPrzhost(row.options + "\"" + row.page + "\"");
@@ -442,15 +465,15 @@ void objectTags()
     const std::string dir = folder();
     writeFile("mixed.prz", Mixed);
     writeFile("long.prz", longDocument());
-    const std::string page = writeFile(
-        "objects.html",
-        "<object data=\"mixed.prz\" type=\"plugin/prz\" width=\"200\" height=\"100\">"
-        "<param name=\"pcfont\" value=\"2\"><embed src=\"long.prz\"></object>\n"
-        "<object classid=\"clsid:0\" width=210 height=110><param name=\"src\" value=\"long.prz\"></object>\n"
-        "<object type=\"application/x-other\" data=\"movie.swf\">"
-        "<embed src=\"mixed.prz\" width=220 height=120 pcsize=30></object>\n"
-        "<object data=\"picture.png\" type=\"image/png\"></object>\n"
-        "<embed src=\"notes.txt\">\n");
+    const std::string page =
+        writeFile("objects.html",
+                  "<object data=\"mixed.prz\" type=\"plugin/prz\" width=\"200\" height=\"100\">"
+                  "<param name=\"pcfont\" value=\"2\"><embed src=\"long.prz\"></object>\n"
+                  "<object classid=\"clsid:0\" width=210 height=110><param name=\"src\" value=\"long.prz\"></object>\n"
+                  "<object type=\"application/x-other\" data=\"movie.swf\">"
+                  "<embed src=\"mixed.prz\" width=220 height=120 pcsize=30></object>\n"
+                  "<object data=\"picture.png\" type=\"image/png\"></object>\n"
+                  "<embed src=\"notes.txt\">\n");
     const Run run = runPrzhost("--screenshot \"" + dir + "objects.bmp\" \"" + page + "\"");
     CHECK_EQ(4u, run.exitCode, "two tags not shown: shown in part; output: " + run.output);
     const struct {
@@ -459,12 +482,13 @@ void objectTags()
         const char* document;
     } shown[] = {
         {"NPP_New instance=1 ",
-         "argc=5 \"data\"=\"mixed.prz\" \"type\"=\"plugin/prz\" \"width\"=\"200\" \"height\"=\"100\" \"pcfont\"=\"2\" -> 0",
+         "argc=5 \"data\"=\"mixed.prz\" \"type\"=\"plugin/prz\" \"width\"=\"200\" \"height\"=\"100\" \"pcfont\"=\"2\" "
+         "-> 0",
          "mixed.prz\""},
-        {"NPP_New instance=2 ", "argc=4 \"classid\"=\"clsid:0\" \"width\"=\"210\" \"height\"=\"110\" \"src\"=\"long.prz\" -> 0",
-         "long.prz\""},
-        {"NPP_New instance=3 ", "argc=4 \"src\"=\"mixed.prz\" \"width\"=\"220\" \"height\"=\"120\" \"pcsize\"=\"30\" -> 0",
-         "mixed.prz\""},
+        {"NPP_New instance=2 ",
+         "argc=4 \"classid\"=\"clsid:0\" \"width\"=\"210\" \"height\"=\"110\" \"src\"=\"long.prz\" -> 0", "long.prz\""},
+        {"NPP_New instance=3 ",
+         "argc=4 \"src\"=\"mixed.prz\" \"width\"=\"220\" \"height\"=\"120\" \"pcsize\"=\"30\" -> 0", "mixed.prz\""},
     };
     for (const auto& s : shown) {
         const std::string created = logLine(run, s.instance);
@@ -499,8 +523,7 @@ void refusals()
         {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "",
          "has no <embed> or <object> tag", false},
         {"a page of tags the DLL does not claim", "text.html",
-         "<embed src=\"notes.txt\"><object data=\"a.png\" type=\"image/png\"></object>", "", "extension .txt",
-         true},
+         "<embed src=\"notes.txt\"><object data=\"a.png\" type=\"image/png\"></object>", "", "extension .txt", true},
         {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
         {"a missing document", "missing.prz", nullptr, "", "the document " + dir + "missing.prz is missing", false},
         {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--window 8000x8000 " + shot,
@@ -528,8 +551,7 @@ void refusals()
     const Run help = runPrzhost("--help");
     CHECK_EQ(0u, help.exitCode, "--help");
     CHECK(help.output.find("--screenshot") != std::string::npos, "--help lists the options");
-    for (const char* status : {"0  every embed shown", "1  bad input", "2  wrong usage",
-                               "4  shown in part"})
+    for (const char* status : {"0  every embed shown", "1  bad input", "2  wrong usage", "4  shown in part"})
         CHECK(help.output.find(status) != std::string::npos, std::string("--help gives the exit status ") + status);
     const Run version = runPrzhost("--version");
     CHECK_EQ(0u, version.exitCode, "--version");

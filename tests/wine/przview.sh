@@ -76,14 +76,9 @@ grep -q "^przview (PRZ Plugin) [0-9.]*$" "$scratch/out" || fail "--version: $(ca
 
 # PRZ Reader, on a display of our own until its window has opened on the
 # document; Wine's taskkill closes it as its close box would.
-setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" </dev/null >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$scratch/display")
+DISPLAY=$("$here/standin/xvfb.sh" start "$scratch/xvfb")
+export DISPLAY
+trap '"$here/standin/xvfb.sh" stop "$scratch/xvfb"' EXIT
 cp "$here/samples/poem.prz" "$scratch/poem.prz"
 "$przview" --reader "$scratch/poem.prz" >"$scratch/reader.out" 2>&1 </dev/null &
 viewer=$!

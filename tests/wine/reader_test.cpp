@@ -16,11 +16,13 @@
 #include "reader/reader_window.h"
 #include "reader/settings.h"
 #include "reader/text_export.h"
-#include "tests/wine/check.h"
 #include "standin/paths.h"
+#include "tests/wine/check.h"
 #include "tests/wine/harness.h"
+#include "view/page_painter.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 #include <winspool.h>
 
@@ -149,8 +151,7 @@ void showsWhatThePluginDraws()
     harness::stopPlugin(plugin);
     const int across = page.cx - prz::ScrollStripWidth, down = page.cy - prz::ButtonRowHeight;
     const standin::Picture ours = harness::part(shown, prz::ScrollStripWidth, prz::ButtonRowHeight, across, down);
-    const standin::Picture theirs =
-        harness::part(drawn, prz::ScrollStripWidth, 2 * prz::ButtonRowHeight, across, down);
+    const standin::Picture theirs = harness::part(drawn, prz::ScrollStripWidth, 2 * prz::ButtonRowHeight, across, down);
     CHECK(harness::pixelsOtherThan(ours, White, RECT{0, 0, across, down}) > 500, "the document is drawn");
     CHECK_EQ(0, harness::differingPixels(ours, theirs, RECT{0, 0, across, down}),
              "pixels that differ from the plug-in's below its buttons");
@@ -173,9 +174,9 @@ void keysAndWheel()
         UINT code;
         int32_t offset;  // in line steps; -1 the bottom
     } keys[] = {
-        {"Down", VK_DOWN, 1},  {"Down", VK_DOWN, 2},    {"Up", VK_UP, 1},       {"Page Down", VK_NEXT, 5},
-        {"Space", VK_SPACE, 9}, {"Page Up", VK_PRIOR, 5}, {"End", VK_END, -1},   {"Down at the end", VK_DOWN, -1},
-        {"Home", VK_HOME, 0},  {"Up at the top", VK_UP, 0},
+        {"Down", VK_DOWN, 1},   {"Down", VK_DOWN, 2},        {"Up", VK_UP, 1},    {"Page Down", VK_NEXT, 5},
+        {"Space", VK_SPACE, 9}, {"Page Up", VK_PRIOR, 5},    {"End", VK_END, -1}, {"Down at the end", VK_DOWN, -1},
+        {"Home", VK_HOME, 0},   {"Up at the top", VK_UP, 0},
     };
     for (const auto& k : keys) {
         SendMessageW(focus, WM_KEYDOWN, k.code, 0);
@@ -256,13 +257,15 @@ void recentAndDroppedFiles()
     CHECK(reader::openDocument(*open.window, b), "opens another document in the window");
     CHECK(reader::recentFiles() == std::vector<std::wstring>({b, a}), "the recent files, the last first");
     open.command(reader::RecentCommand + 1);
-    CHECK_EQ(standin::utf8(a), standin::utf8(open.window->document.path), "File, Recent Files, 2: the document opened before");
+    CHECK_EQ(standin::utf8(a), standin::utf8(open.window->document.path),
+             "File, Recent Files, 2: the document opened before");
     CHECK_EQ(0, open.window->scrollOffset, "shown from its top");
 
     const int before = reader::openWindows();
     SendMessageW(open.frame, WM_DROPFILES, WPARAM(dropOf({b, c})), 0);
     standin::pumpMessages();
-    CHECK_EQ(standin::utf8(b), standin::utf8(open.window->document.path), "the first file dropped, shown in the window");
+    CHECK_EQ(standin::utf8(b), standin::utf8(open.window->document.path),
+             "the first file dropped, shown in the window");
     CHECK_EQ(before + 1, reader::openWindows(), "the second in a window of its own");
     const HWND second = FindWindowW(L"PrzReaderFrame", L"c.prz - " PRZ_READER_NAME);
     CHECK(second != nullptr, "a window on c.prz");
@@ -280,12 +283,12 @@ void namesAndFailures()
     {
         Reader open(path);
         if (!open.window) return;
-        CHECK_EQ(standin::utf8(name + L" - " PRZ_READER_NAME), standin::utf8(textOf(open.frame)), "a Persian name in the title");
+        CHECK_EQ(standin::utf8(name + L" - " PRZ_READER_NAME), standin::utf8(textOf(open.frame)),
+                 "a Persian name in the title");
         CHECK_EQ(int32_t(Mixed.size()), open.window->document.length, "its document read");
 
         // A folder is no document: said so, and the window keeps its own.
-        const harness::Box box =
-            harness::closeBoxDuring([&] { reader::openDocument(*open.window, tempFolder()); });
+        const harness::Box box = harness::closeBoxDuring([&] { reader::openDocument(*open.window, tempFolder()); });
         CHECK(box.seen, "a message box for a folder");
         CHECK_EQ(std::string(PRZ_READER_NAME), box.caption, "its caption");
         CHECK(box.text.find("Cannot open") == 0, "it says what failed: " + box.text);
@@ -350,7 +353,8 @@ void copyAndSaveTheText()
              selected.at(open.pageSize().cx - 2, open.pageSize().cy - 2), "shown on the highlight's colour");
     open.command(reader::CopyCommand);
     CHECK(standin::utf8(harness::clipboardText()) == expected,
-          "Edit, Copy: the clipboard holds the converter's text: " + check::show(standin::utf8(harness::clipboardText())));
+          "Edit, Copy: the clipboard holds the converter's text: " +
+              check::show(standin::utf8(harness::clipboardText())));
 
     const std::wstring saved = tempFolder() + L"saved.txt";
     writeDocument(L"saved.txt", "what was there");
@@ -434,8 +438,7 @@ std::vector<PrintedPage> readPostScript(const std::string& text)
 // The glyph indices the face gives these codes.
 std::vector<WORD> glyphIndices(HDC dc, const char* face, const std::string& codes)
 {
-    const HFONT font = CreateFontA(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, face);
+    const HFONT font = prz::createPageFont(-24, face);
     const HGDIOBJ previous = SelectObject(dc, font);
     std::vector<WORD> indices(codes.size());
     GetGlyphIndicesA(dc, codes.data(), int(codes.size()), indices.data(), 0);
@@ -451,7 +454,8 @@ void printsEverySheet()
     const std::string bytes = numberedLines(300);
     reader::Document* document = new reader::Document{};
     std::wstring error;
-    CHECK(reader::loadDocument(writeDocument(L"print.prz", bytes), *document, error), "the document: " + standin::utf8(error));
+    CHECK(reader::loadDocument(writeDocument(L"print.prz", bytes), *document, error),
+          "the document: " + standin::utf8(error));
     const std::wstring output = tempFolder() + L"printed.ps";
     DeleteFileW(output.c_str());
     const int sheets = reader::printDocument(printer, *document, 1, prz::DefaultFontSize, L"print.prz", output.c_str());

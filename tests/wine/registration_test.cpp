@@ -1,8 +1,8 @@
 // What a browser learns about the DLL before and while it loads it: the
 // version resource, read back with Windows' own calls, and the PE export and
 // import tables.
-#include "tests/wine/harness.h"
 #include "tests/wine/check.h"
+#include "tests/wine/harness.h"
 
 #include "engine/identity.h"
 
@@ -84,9 +84,9 @@ void versionQueries()
     }
 
     WORD* translation = nullptr;
-    if (CHECK(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                             &length),
-              "Translation")) {
+    if (CHECK(
+            VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length),
+            "Translation")) {
         CHECK_EQ(4u, length, "Translation size: one entry");
         if (length >= 4) {
             CHECK_EQ(0x0409, translation[0], "Translation language");
@@ -308,7 +308,8 @@ void importsSystemDllsOnly()
     standin::Module module;
     if (!harness::loadModule(module)) return;
     const BYTE* base = reinterpret_cast<const BYTE*>(module.handle);
-    const IMAGE_DATA_DIRECTORY& entry = ntHeaders(module.handle)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& entry =
+        ntHeaders(module.handle)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!CHECK(entry.VirtualAddress != 0, "an import table")) {
         standin::unloadModule(module);
         return;

@@ -61,9 +61,9 @@ std::string document(size_t size)
 // Every scroll code; the cycles take them in turn, each followed by the
 // paint it asks for.
 const WPARAM Scrolls[] = {
-    MAKEWPARAM(SB_LINEDOWN, 0), MAKEWPARAM(SB_PAGEDOWN, 0), MAKEWPARAM(SB_THUMBTRACK, 50),
-    MAKEWPARAM(SB_THUMBPOSITION, 75), MAKEWPARAM(SB_BOTTOM, 0), MAKEWPARAM(SB_LINEUP, 0),
-    MAKEWPARAM(SB_PAGEUP, 0), MAKEWPARAM(SB_TOP, 0), MAKEWPARAM(SB_ENDSCROLL, 0),
+    MAKEWPARAM(SB_LINEDOWN, 0),       MAKEWPARAM(SB_PAGEDOWN, 0), MAKEWPARAM(SB_THUMBTRACK, 50),
+    MAKEWPARAM(SB_THUMBPOSITION, 75), MAKEWPARAM(SB_BOTTOM, 0),   MAKEWPARAM(SB_LINEUP, 0),
+    MAKEWPARAM(SB_PAGEUP, 0),         MAKEWPARAM(SB_TOP, 0),      MAKEWPARAM(SB_ENDSCROLL, 0),
 };
 
 void scrollAndPaint(HWND window, int& turn, int times)
@@ -101,7 +101,7 @@ struct Browser {
 
     void releaseKept()
     {
-        support::releaseSaved(kept);
+        standin::releaseSaved(kept);
         kept = nullptr;
     }
 };
@@ -156,14 +156,16 @@ bool cycle(Browser& b, int n, int button)
     const std::vector<standin::Param> params = {{"pcfont", std::to_string(1 + n % 4)},
                                                 {"pcsize", std::to_string(14 + n % 20)}};
     ok = CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(b.plugin, instance, params, NP_EMBED, handedIn),
-                  at + "NPP_New") && ok;
+                  at + "NPP_New") &&
+         ok;
     if (documentFirst) ok = CHECK(standin::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
 
     HWND first = standin::createPluginWindow(b.frame, 0, 0, Width, Height);
     HWND second = standin::createPluginWindow(b.frame, 0, 0, Width, Height);
     const WNDPROC own = procedureOf(first);
     ok = CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(b.plugin, instance, first, 0, 0, Width, Height),
-                  at + "NPP_SetWindow") && ok;
+                  at + "NPP_SetWindow") &&
+         ok;
     ok = CHECK(procedureOf(first) != own, at + "first window subclassed") && ok;
     if (!documentFirst) ok = CHECK(standin::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
     int turn = 3 * n;
@@ -171,8 +173,7 @@ bool cycle(Browser& b, int n, int button)
     scrollAndPaint(b.openWindow, turn, 1);
     if (resized) standin::setWindow(b.plugin, instance, first, 0, 0, Width, Height - 50);
     if (button >= 0) ok = CHECK(click(first, button), at + "button " + std::to_string(button) + " and its box") && ok;
-    ok = CHECK(standin::deliverFile(b.plugin, instance, b.documents[(n / 4 + 1) % 4]).read, at + "second stream") &&
-         ok;
+    ok = CHECK(standin::deliverFile(b.plugin, instance, b.documents[(n / 4 + 1) % 4]).read, at + "second stream") && ok;
     print(b, instance);
 
     standin::setWindow(b.plugin, instance, second, 0, 0, Width, Height);
@@ -204,7 +205,8 @@ bool cycle(Browser& b, int n, int button)
         ok = CHECK_EQ(address(handedIn), address(saved), at + "the saved data handed in comes back") && ok;
     } else {
         ok = CHECK(saved && saved->len == 24 && std::memcmp(saved->buf, "aSavedInstanceDataBlock", 24) == 0,
-                   at + "a new saved block") && ok;
+                   at + "a new saved block") &&
+             ok;
     }
     b.kept = saved;
     ok = CHECK_EQ(address(own), address(procedureOf(first)), at + "first window: its procedure") && ok;
@@ -223,7 +225,8 @@ bool openPage(Browser& b)
     b.openWindow = standin::createPluginWindow(b.openFrame, 0, 0, Width, Height);
     bool ok = CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(b.plugin, b.open), "NPP_New, the page left open");
     ok = CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(b.plugin, b.open, b.openWindow, 0, 0, Width, Height),
-                  "NPP_SetWindow, the page left open") && ok;
+                  "NPP_SetWindow, the page left open") &&
+         ok;
     return CHECK(standin::deliverFile(b.plugin, b.open, b.documents[0]).read, "stream, the page left open") && ok;
 }
 
@@ -269,7 +272,7 @@ void instanceCycles()
     reload(b);
     b.releaseKept();
     holdings::Holdings before = holdings::countHoldings();
-    holdings::add(before, HostBlocks, support::allocatorCounts().live);
+    holdings::add(before, HostBlocks, standin::allocatorCounts().live);
 
     const DWORD started = GetTickCount();
     int done = 0;
@@ -282,10 +285,10 @@ void instanceCycles()
 
     // Counted before anything is printed: standard output's buffer comes from the heap.
     holdings::Holdings after = holdings::countHoldings();
-    holdings::add(after, HostBlocks, support::allocatorCounts().live);
+    holdings::add(after, HostBlocks, standin::allocatorCounts().live);
     std::printf("%d cycles in %lu ms\n", done, took);
     CHECK(holdings::sameHoldings(before, after), "the process holds as much of every kind as before");
-    CHECK_EQ(0, support::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
+    CHECK_EQ(0, standin::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
     CHECK_EQ(address(frameProc), address(procedureOf(b.frame)), "the page frame's procedure");
     closePage(b);
     DeleteDC(b.printer);

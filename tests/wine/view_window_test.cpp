@@ -18,8 +18,8 @@ constexpr int Width = 400;
 constexpr int Height = 300;
 const std::string Salam = "\xD3\xE4\xC7\xE5";  // a Persian word: seen, lam, alef, meem
 
-using harness::AnsweredMessage;
 using harness::Answer;
+using harness::AnsweredMessage;
 using harness::insidePlugin;
 using harness::procedureOf;
 using harness::received;
@@ -62,8 +62,7 @@ std::string show(const RECT& r)
 std::vector<HWND> children(HWND window)
 {
     std::vector<HWND> found;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        found.push_back(child);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) found.push_back(child);
     return found;
 }
 
@@ -131,12 +130,13 @@ void attachAndGiveBack()
     useRecordingProc(page.window);
     standin::Instance instance;
     CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
-    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)), "before NPP_SetWindow: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)),
+             "before NPP_SetWindow: the browser's procedure");
 
-    CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 30, 40, Width, Height),
-             "NPP_SetWindow");
+    CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(plugin, instance, page.window, 30, 40, Width, Height), "NPP_SetWindow");
     const WNDPROC subclassed = procedureOf(page.window);
-    CHECK(subclassed != &harness::recordingProc && insidePlugin(plugin, subclassed), "the plug-in's procedure is in place");
+    CHECK(subclassed != &harness::recordingProc && insidePlugin(plugin, subclassed),
+          "the plug-in's procedure is in place");
     checkControls(page.window, Height, "first window");
     CHECK_EQ(show(RECT{30, 40, 30 + Width, 40 + Height}), show(rectInParent(page.window)),
              "the window where the record says");
@@ -150,7 +150,8 @@ void attachAndGiveBack()
     CHECK_EQ(address(subclassed), address(procedureOf(page.window)), "still subclassed once");
 
     harness::endInstance(plugin, instance);
-    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)), "after NPP_Destroy: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(page.window)),
+             "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
 
@@ -167,13 +168,15 @@ void replaceAndTakeAway()
     CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(plugin, instance), "NPP_New");
     standin::setWindow(plugin, instance, first.window, 0, 0, Width, Height);
     standin::setWindow(plugin, instance, second.window, 0, 0, Width, Height);
-    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)), "replaced window: its procedure back");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)),
+             "replaced window: its procedure back");
     CHECK(insidePlugin(plugin, procedureOf(second.window)), "new window subclassed");
     checkControls(first.window, Height, "replaced window");
     checkControls(second.window, Height, "new window");
 
     standin::setWindow(plugin, instance, nullptr, 0, 0, Width, Height);
-    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(second.window)), "window taken away: its procedure back");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(second.window)),
+             "window taken away: its procedure back");
     received.clear();
     SendMessageA(second.window, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), 0);
     CHECK(reached(WM_COMMAND), "a window taken away is the browser's alone");
@@ -182,7 +185,8 @@ void replaceAndTakeAway()
     CHECK(insidePlugin(plugin, procedureOf(first.window)), "a window given again is subclassed again");
     CHECK_EQ(8u, children(first.window).size(), "and gets a second set of controls");
     harness::endInstance(plugin, instance);
-    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)), "after NPP_Destroy: the browser's procedure");
+    CHECK_EQ(address(&harness::recordingProc), address(procedureOf(first.window)),
+             "after NPP_Destroy: the browser's procedure");
     harness::stopPlugin(plugin);
 }
 
@@ -240,48 +244,48 @@ void scrollCodes()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     {
-    harness::OpenInstance open(plugin, Width, Height);
-    open.deliver("prz-scroll.prz", lines(60));
-    const HWND window = open.page.window;
-    HWND bar = scrollBarOf(window);
-    int low = -1, high = -1;
-    GetScrollRange(bar, SB_CTL, &low, &high);
-    CHECK_EQ(std::string("0..100"), std::to_string(low) + ".." + std::to_string(high), "scroll range");
-    CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "position after the first paint");
+        harness::OpenInstance open(plugin, Width, Height);
+        open.deliver("prz-scroll.prz", lines(60));
+        const HWND window = open.page.window;
+        HWND bar = scrollBarOf(window);
+        int low = -1, high = -1;
+        GetScrollRange(bar, SB_CTL, &low, &high);
+        CHECK_EQ(std::string("0..100"), std::to_string(low) + ".." + std::to_string(high), "scroll range");
+        CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "position after the first paint");
 
-    const int step = harness::lineStep("Kavandi", 24);
-    const int height = 40 + 60 * step;
-    const auto position = [height](long long offset) { return int(double(offset) * 100.0 / height); };
-    const int thumb50 = int(50 / 100.0 * height), thumb33 = int(33 / 100.0 * height);
-    const struct {
-        const char* name;
-        int code;
-        int thumb;
-        long long offset;  // the offset the code leads to
-    } rows[] = {
-        {"SB_LINEUP at the top", SB_LINEUP, 0, 0},
-        {"SB_LINEDOWN", SB_LINEDOWN, 0, step},
-        {"SB_LINEDOWN again", SB_LINEDOWN, 0, 2 * step},
-        {"SB_PAGEDOWN: four lines", SB_PAGEDOWN, 0, 6 * step},
-        {"SB_PAGEUP", SB_PAGEUP, 0, 2 * step},
-        {"SB_PAGEUP past the top", SB_PAGEUP, 0, 0},
-        {"SB_THUMBPOSITION 50", SB_THUMBPOSITION, 50, thumb50},
-        {"SB_THUMBTRACK 33", SB_THUMBTRACK, 33, thumb33},
-        {"SB_ENDSCROLL", SB_ENDSCROLL, 0, thumb33},
-        {"SB_BOTTOM", SB_BOTTOM, 0, height},
-        {"SB_LINEDOWN at the bottom", SB_LINEDOWN, 0, height},
-        {"SB_PAGEDOWN at the bottom", SB_PAGEDOWN, 0, height},
-        {"code 9", 9, 0, height},
-        {"SB_TOP", SB_TOP, 0, 0},
-    };
-    for (const auto& row : rows) {
-        UpdateWindow(window);
-        SendMessageA(window, WM_VSCROLL, MAKEWPARAM(row.code, row.thumb), LPARAM(bar));
-        CHECK_EQ(position(row.offset), GetScrollPos(bar, SB_CTL), std::string(row.name) + ": bar position");
-        RECT update{};
-        GetUpdateRect(window, &update, FALSE);
-        CHECK_EQ(show(RECT{20, 20, Width, Height}), show(update), std::string(row.name) + ": area to repaint");
-    }
+        const int step = harness::lineStep("Kavandi", 24);
+        const int height = 40 + 60 * step;
+        const auto position = [height](long long offset) { return int(double(offset) * 100.0 / height); };
+        const int thumb50 = int(50 / 100.0 * height), thumb33 = int(33 / 100.0 * height);
+        const struct {
+            const char* name;
+            int code;
+            int thumb;
+            long long offset;  // the offset the code leads to
+        } rows[] = {
+            {"SB_LINEUP at the top", SB_LINEUP, 0, 0},
+            {"SB_LINEDOWN", SB_LINEDOWN, 0, step},
+            {"SB_LINEDOWN again", SB_LINEDOWN, 0, 2 * step},
+            {"SB_PAGEDOWN: four lines", SB_PAGEDOWN, 0, 6 * step},
+            {"SB_PAGEUP", SB_PAGEUP, 0, 2 * step},
+            {"SB_PAGEUP past the top", SB_PAGEUP, 0, 0},
+            {"SB_THUMBPOSITION 50", SB_THUMBPOSITION, 50, thumb50},
+            {"SB_THUMBTRACK 33", SB_THUMBTRACK, 33, thumb33},
+            {"SB_ENDSCROLL", SB_ENDSCROLL, 0, thumb33},
+            {"SB_BOTTOM", SB_BOTTOM, 0, height},
+            {"SB_LINEDOWN at the bottom", SB_LINEDOWN, 0, height},
+            {"SB_PAGEDOWN at the bottom", SB_PAGEDOWN, 0, height},
+            {"code 9", 9, 0, height},
+            {"SB_TOP", SB_TOP, 0, 0},
+        };
+        for (const auto& row : rows) {
+            UpdateWindow(window);
+            SendMessageA(window, WM_VSCROLL, MAKEWPARAM(row.code, row.thumb), LPARAM(bar));
+            CHECK_EQ(position(row.offset), GetScrollPos(bar, SB_CTL), std::string(row.name) + ": bar position");
+            RECT update{};
+            GetUpdateRect(window, &update, FALSE);
+            CHECK_EQ(show(RECT{20, 20, Width, Height}), show(update), std::string(row.name) + ": area to repaint");
+        }
     }
     harness::stopPlugin(plugin);
 }
@@ -293,26 +297,25 @@ void textOnThePixels()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     {
-    harness::OpenInstance open(plugin, Width, Height);
-    const HWND window = open.page.window;
-    const RECT textArea{21, 21, Width, Height};
-    const standin::Picture empty = standin::captureClient(window);
-    CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
+        harness::OpenInstance open(plugin, Width, Height);
+        const HWND window = open.page.window;
+        const RECT textArea{21, 21, Width, Height};
+        const standin::Picture empty = standin::captureClient(window);
+        CHECK_EQ(0, harness::pixelsOtherThan(empty, 0xFFFFFF, textArea), "an empty page is blank below the buttons");
 
-    open.deliver("prz-pixels.prz", varyingLines(40));
-    const standin::Picture loaded = standin::captureClient(window);
-    CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
-    CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),
-             "nothing above the first line's top (y 40)");
+        open.deliver("prz-pixels.prz", varyingLines(40));
+        const standin::Picture loaded = standin::captureClient(window);
+        CHECK(harness::differingPixels(empty, loaded, textArea) > 200, "the document's words are on the page");
+        CHECK_EQ(0, harness::pixelsOtherThan(loaded, 0xFFFFFF, RECT{21, 21, Width, 40}),
+                 "nothing above the first line's top (y 40)");
 
-    HWND bar = scrollBarOf(window);
-    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
-    const standin::Picture scrolled = standin::captureClient(window);
-    CHECK(harness::differingPixels(loaded, scrolled, textArea) > 200, "a scroll moves the text");
-    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
-    CHECK_EQ(0, harness::differingPixels(loaded, standin::captureClient(window), textArea),
-             "back at the top the page is as first painted");
-
+        HWND bar = scrollBarOf(window);
+        SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), LPARAM(bar));
+        const standin::Picture scrolled = standin::captureClient(window);
+        CHECK(harness::differingPixels(loaded, scrolled, textArea) > 200, "a scroll moves the text");
+        SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), LPARAM(bar));
+        CHECK_EQ(0, harness::differingPixels(loaded, standin::captureClient(window), textArea),
+                 "back at the top the page is as first painted");
     }
     harness::stopPlugin(plugin);
 }
@@ -325,24 +328,24 @@ void secondDocumentFromItsTop()
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
     {
-    const std::string shortDocument = lines(3);
-    harness::OpenInstance fresh(plugin, Width, Height);
-    fresh.deliver("prz-second-fresh.prz", shortDocument);
-    const standin::Picture expected = standin::captureClient(fresh.page.window);
+        const std::string shortDocument = lines(3);
+        harness::OpenInstance fresh(plugin, Width, Height);
+        fresh.deliver("prz-second-fresh.prz", shortDocument);
+        const standin::Picture expected = standin::captureClient(fresh.page.window);
 
-    harness::OpenInstance open(plugin, Width, Height);
-    const HWND window = open.page.window;
-    open.deliver("prz-second-long.prz", lines(60));
-    HWND bar = scrollBarOf(window);
-    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(bar));
-    UpdateWindow(window);
-    CHECK_EQ(100, GetScrollPos(bar, SB_CTL), "scrolled to the bottom");
+        harness::OpenInstance open(plugin, Width, Height);
+        const HWND window = open.page.window;
+        open.deliver("prz-second-long.prz", lines(60));
+        HWND bar = scrollBarOf(window);
+        SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), LPARAM(bar));
+        UpdateWindow(window);
+        CHECK_EQ(100, GetScrollPos(bar, SB_CTL), "scrolled to the bottom");
 
-    open.deliver("prz-second-short.prz", shortDocument);
-    CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "the bar back at the top");
-    const standin::Picture shown = standin::captureClient(window);
-    CHECK_EQ(0, harness::differingPixels(expected, shown, RECT{0, 0, Width, Height}),
-             "the page, scroll bar included, as a fresh instance shows the document");
+        open.deliver("prz-second-short.prz", shortDocument);
+        CHECK_EQ(0, GetScrollPos(bar, SB_CTL), "the bar back at the top");
+        const standin::Picture shown = standin::captureClient(window);
+        CHECK_EQ(0, harness::differingPixels(expected, shown, RECT{0, 0, Width, Height}),
+                 "the page, scroll bar included, as a fresh instance shows the document");
     }
     harness::stopPlugin(plugin);
 }

@@ -89,12 +89,12 @@ void shutdownWithInstancesAlive()
         standin::setWindow(plugin, instance, shared.window, 0, 0, Width, Height);
     }
     standin::deliverFile(plugin, alone, harness::writeTempFile("prz-give-back.prz", "\xD3\xE4\xC7\xE5"));
-    const int blocks = support::allocatorCounts().live;
+    const int blocks = standin::allocatorCounts().live;
 
     CHECK_EQ(NPERR_NO_ERROR, plugin.module.shutdown(), "NP_Shutdown");
     checkWindow(plugin, own.window, false, "after NP_Shutdown, the instance's own window");
     checkWindow(plugin, shared.window, false, "after NP_Shutdown, the shared window");
-    CHECK_EQ(blocks, support::allocatorCounts().live, "NP_Shutdown releases no block of a live instance");
+    CHECK_EQ(blocks, standin::allocatorCounts().live, "NP_Shutdown releases no block of a live instance");
 
     standin::unloadModule(plugin.module);
     checkAfterUnload(own.window, "library unloaded, the instance's own window");

@@ -37,6 +37,13 @@ function(prz_add_wine_tests group arch tree dll prefix nm)
   set_tests_properties(${group}.session.start PROPERTIES FIXTURES_SETUP ${group} TIMEOUT 600 LABELS wine)
   set_tests_properties(${group}.session.stop PROPERTIES FIXTURES_CLEANUP ${group} TIMEOUT 60 LABELS wine)
 
+  # The tests that need the keyboard focus run while no other test of the
+  # session shows a window: a window another one opens takes the focus. Each
+  # other test takes a lock of its own (the rest run side by side), and
+  # these take every one of them.
+  set(focused przhost reader view_window)
+  set(others ${group}-display-same_pixels)
+
   # The plug-in by its path on Wine's drive Z:, which is the Unix root.
   string(REPLACE "/" "\\" plugin "Z:${tree}/${dll}")
   foreach(program ${PRZ_WINE_TESTS})
@@ -44,6 +51,13 @@ function(prz_add_wine_tests group arch tree dll prefix nm)
     add_test(NAME ${group}.${name}
       COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/${program}.exe ${plugin} ${PRZ_WINE_TEST_ARGS_${program}})
     set_tests_properties(${group}.${name} PROPERTIES FIXTURES_REQUIRED ${group} TIMEOUT 120 LABELS wine)
+    if(NOT name IN_LIST focused)
+      set_property(TEST ${group}.${name} APPEND PROPERTY RESOURCE_LOCK ${group}-display-${name})
+      list(APPEND others ${group}-display-${name})
+    endif()
+  endforeach()
+  foreach(name ${focused})
+    set_property(TEST ${group}.${name} APPEND PROPERTY RESOURCE_LOCK ${others})
   endforeach()
   # A thousand instance cycles take one to two minutes under Wine. Alone:
   # another program's window on the display changes what Wine draws, and
@@ -51,7 +65,7 @@ function(prz_add_wine_tests group arch tree dll prefix nm)
   set_tests_properties(${group}.soak PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
   # The buttons test makes and removes the viewer's folder in the prefix; the
   # soak's hand-off needs it missing.
-  set_tests_properties(${group}.buttons ${group}.soak PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
+  set_property(TEST ${group}.buttons ${group}.soak APPEND PROPERTY RESOURCE_LOCK ${group}-vorandel-folder)
 
   # The soak on each copy of the plug-in with a leak injected: it must fail
   # and name the kind that leaked. Alone, as the soak runs.
@@ -80,7 +94,8 @@ add_test(NAME wine64.same_pixels_as_32
   COMMAND ${_wine_dir}/same-pixels.sh ${CMAKE_CURRENT_BINARY_DIR}/same-pixels
     ${wine_session} ${PRZ_WIN32_DIR}/przhost.exe ${wine64_session} ${PRZ_WIN64_DIR}/przhost.exe
     ${PROJECT_SOURCE_DIR}/samples/demo.html --scroll 2:6)
-set_tests_properties(wine64.same_pixels_as_32 PROPERTIES FIXTURES_REQUIRED "wine;wine64" TIMEOUT 120 LABELS wine)
+set_tests_properties(wine64.same_pixels_as_32 PROPERTIES FIXTURES_REQUIRED "wine;wine64" TIMEOUT 120 LABELS wine
+  RESOURCE_LOCK "wine-display-same_pixels;wine64-display-same_pixels")
 
 # tools/przview as a user runs it, with an Xvfb display of its own, in the
 # viewer's prefix (make view-prefix) of the build tree that holds the win32 one.

@@ -1,9 +1,9 @@
-"""Builds the four Persian display faces of the plug-in from free fonts.
+"""Builds the Persian display faces of the plug-in from free fonts.
 
-    build_fonts.py --out DIR [--web WEBDIR]
+    /usr/bin/python3 build_fonts.py --out DIR [--web WEBDIR]
 
-writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the four faces the
-product names (engine/identity.h). A face whose outputs are newer than all
+writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the faces the product
+names (engine/faces.h, through engine/identity.json). A face whose outputs are newer than all
 its inputs (sources, licenses, this generator, the engine's format facts and
 identity) is left as it is.
 """
@@ -13,13 +13,6 @@ import os
 import sys
 from dataclasses import dataclass
 from pathlib import Path
-
-try:
-    import fontTools  # noqa: F401
-except ImportError:  # another python3 first on PATH: Debian's has python3-fonttools
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
-    raise
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -44,37 +37,43 @@ LATIN = LIBERATION + "LiberationSans-Regular.ttf"
 @dataclass(frozen=True)
 class Face:
     name: str
-    source: str          # the Persian font the face is made from
-    source_name: str     # its name and Debian package, for the name table
-    licenses: tuple      # files that make up the source's license
-    weight: float        # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
+    source: str  # the Persian font the face is made from
+    source_name: str  # its name and Debian package, for the name table
+    licenses: tuple  # files that make up the source's license
+    weight: float  # strokes thickened on each side, thousandths of the em: GDI draws lighter than a browser
 
 
-FACE_NAMES = identity.faces()  # by "pcfont" 1 to 4
-FACES = [
-    Face(FACE_NAMES[0], NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 9),
-    Face(FACE_NAMES[1], FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 10),
-    Face(FACE_NAMES[2], NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)",
-         tuple(NOTO_LICENSE), 7),
-    Face(FACE_NAMES[3], FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)",
-         tuple(FARSIWEB_LICENSE), 0),  # heavy already: thicker strokes close its dots and counters
+# Each face's source, in the order of engine/faces.h's list (pcfont 1 first).
+SOURCES = [
+    (NOTO + "NotoNaskhArabic-Bold.ttf", "Noto Naskh Arabic Bold (fonts-noto-core)", tuple(NOTO_LICENSE), 9),
+    (FARSIWEB + "nazlib.ttf", "Nazli Bold (fonts-farsiweb)", tuple(FARSIWEB_LICENSE), 10),
+    (NOTO + "NotoSansArabic-Bold.ttf", "Noto Sans Arabic Bold (fonts-noto-core)", tuple(NOTO_LICENSE), 7),
+    # heavy already: thicker strokes close its dots and counters
+    (FARSIWEB + "titr.ttf", "Titr (fonts-farsiweb)", tuple(FARSIWEB_LICENSE), 0),
 ]
+FACES = [Face(name, *source) for name, source in zip(identity.faces(), SOURCES, strict=True)]
 
 
 def _license_text(face):
-    parts = [f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
-             f"{Path(LATIN).stem} (fonts-liberation) where the source has none.\n"
-             f"It is distributed under the licenses of those fonts, which follow.\n"]
+    parts = [
+        f"{face.name} is made from {face.source_name}, with plain Latin shapes from "
+        f"{Path(LATIN).stem} (fonts-liberation) where the source has none.\n"
+        f"It is distributed under the licenses of those fonts, which follow.\n"
+    ]
     for path in (*face.licenses, *LIBERATION_LICENSE):
         parts.append(f"\n===== {path} =====\n\n" + Path(path).read_text(encoding="utf-8", errors="replace"))
     return "".join(parts)
 
 
 def _inputs(face):
-    generator = [*HERE.glob("*.py"), HERE.parent / "encoding_table.py", HERE.parent.parent / "convert" / "encoding.txt",
-                 HERE.parent / "format_facts.py", format_facts.FACTS, identity.IDENTITY]
+    generator = [
+        *HERE.glob("*.py"),
+        HERE.parent / "encoding_table.py",
+        HERE.parent.parent / "convert" / "encoding.txt",
+        HERE.parent / "format_facts.py",
+        format_facts.FACTS,
+        identity.IDENTITY,
+    ]
     return [Path(face.source), Path(LATIN), *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 
 

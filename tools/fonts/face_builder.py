@@ -140,8 +140,11 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, weig
     latin = Outlines(latin_font, upm / latin_font["head"].unitsPerEm * LATIN_SCALE)
 
     thickening = weight * upm / 1000
-    letter_advances = [source.advance(letter_glyph(source.font, g.text, g.form))
-                       for g in glyph_plan.values() if g.kind == "letter" and g.form in ("isol", "fina")]
+    letter_advances = [
+        source.advance(letter_glyph(source.font, g.text, g.form))
+        for g in glyph_plan.values()
+        if g.kind == "letter" and g.form in ("isol", "fina")
+    ]
     mark_centre = statistics.median(letter_advances) / 2
 
     order = [".notdef"] + [f"code{code:03d}" for code in glyph_plan]
@@ -213,14 +216,29 @@ def build_face(face_name, glyph_plan, source_path, latin_path, description, weig
     builder.setupHorizontalHeader(ascent=ascent, descent=-descent, lineGap=line.lineGap)
     _setup_names(builder, face_name, source.font, description)
     builder.setupOS2(
-        version=4, usWeightClass=400, fsType=0, fsSelection=0x40, achVendID="PRZ ",
-        usWinAscent=ascent, usWinDescent=descent,
-        sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=line.lineGap,
-        ulCodePageRange1=1 << 31, ulCodePageRange2=0,  # symbol character set
-        ulUnicodeRange1=0, ulUnicodeRange2=1 << (60 - 32), ulUnicodeRange3=0, ulUnicodeRange4=0,
-        usFirstCharIndex=SYMBOL_BASE + min(glyph_plan), usLastCharIndex=SYMBOL_BASE + max(glyph_plan),
-        usDefaultChar=0, usBreakChar=32, usMaxContext=0,
-        sxHeight=0, sCapHeight=0,
+        version=4,
+        usWeightClass=400,
+        fsType=0,
+        fsSelection=0x40,
+        achVendID="PRZ ",
+        usWinAscent=ascent,
+        usWinDescent=descent,
+        sTypoAscender=ascent,
+        sTypoDescender=-descent,
+        sTypoLineGap=line.lineGap,
+        ulCodePageRange1=1 << 31,
+        ulCodePageRange2=0,  # symbol character set
+        ulUnicodeRange1=0,
+        ulUnicodeRange2=1 << (60 - 32),
+        ulUnicodeRange3=0,
+        ulUnicodeRange4=0,
+        usFirstCharIndex=SYMBOL_BASE + min(glyph_plan),
+        usLastCharIndex=SYMBOL_BASE + max(glyph_plan),
+        usDefaultChar=0,
+        usBreakChar=32,
+        usMaxContext=0,
+        sxHeight=0,
+        sCapHeight=0,
     )
     builder.setupPost(isFixedPitch=0, underlinePosition=-upm // 10, underlineThickness=upm // 20)
     font = builder.font

@@ -15,8 +15,13 @@ import subprocess
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
-TTFAUTOHINT = ["ttfautohint", "--no-info", "--default-script=arab", "--fallback-script=arab",
-               "--windows-compatibility"]  # blue zones at usWinAscent and usWinDescent: nothing clipped
+TTFAUTOHINT = [
+    "ttfautohint",
+    "--no-info",
+    "--default-script=arab",
+    "--fallback-script=arab",
+    "--windows-compatibility",
+]  # blue zones at usWinAscent and usWinDescent: nothing clipped
 
 
 def _with_reference_cmap(data, glyph_plan):
@@ -43,8 +48,9 @@ def hint(font, glyph_plan, timestamp):
     glyphs, advances, cmap and names."""
     unhinted = io.BytesIO()
     font.save(unhinted)
-    made = subprocess.run(TTFAUTOHINT, input=_with_reference_cmap(unhinted.getvalue(), glyph_plan),
-                          capture_output=True, check=True).stdout
+    made = subprocess.run(
+        TTFAUTOHINT, input=_with_reference_cmap(unhinted.getvalue(), glyph_plan), capture_output=True, check=True
+    ).stdout
     hinted = TTFont(io.BytesIO(made))
     hinted.setGlyphOrder(font.getGlyphOrder())
     # ttfautohint keeps the names of the Unicode encoding only.

@@ -23,8 +23,8 @@ MEMBERS = ("init", "isol", "medi", "fina")
 
 # Codes the shaper makes by merging two letters; none stands in the table.
 MERGED = {
-    130: ("\u06c0", "isol"),        # heh with hamza above, standing alone (heh_hamza.py)
-    233: ("\u06c0", "fina"),        # the same, joined before
+    130: ("\u06c0", "isol"),  # heh with hamza above, standing alone (heh_hamza.py)
+    233: ("\u06c0", "fina"),  # the same, joined before
     234: ("\u0644\u0627", "isol"),  # lam with alef, standing alone
     235: ("\u0644\u0627", "fina"),  # lam with alef, joined before
 }
@@ -32,16 +32,21 @@ MERGED = {
 # Where bytes of different letters share a code, the byte named here keeps
 # its glyph there: as a rule the letter whose row owns the code.
 SHARED_CODE_OWNERS = {
-    32: 0x80,   # the blank; also sukun 0xF2 and the other blank signs
-    38: 0xAF,   # slash, for dates; 0xA6 (ampersand) shows it too
-    42: 0xAA,   # asterisk; 0xC0
-    67: 0xDB,   # zero-width non-joiner; 0xFB, 0xFD
-    89: 0xC1,   # hamza; dammatan 0xEC
-    97: 0xCD,   # hah; 0xA7
+    32: 0x80,  # the blank; also sukun 0xF2 and the other blank signs
+    38: 0xAF,  # slash, for dates; 0xA6 (ampersand) shows it too
+    42: 0xAA,  # asterisk; 0xC0
+    67: 0xDB,  # zero-width non-joiner; 0xFB, 0xFD
+    89: 0xC1,  # hamza; dammatan 0xEC
+    97: 0xCD,  # hah; 0xA7
     108: 0xD6,  # dad; teh marbuta 0xC9 isolated
-    121: 0xE7, 157: 0xE7, 193: 0xE7, 228: 0xE7,  # heh; heh goal 0xF6
+    121: 0xE7,
+    157: 0xE7,
+    193: 0xE7,
+    228: 0xE7,  # heh; heh goal 0xF6
     135: 0xCB,  # theh; teh marbuta initial
-    158: 0xEA, 195: 0xEA, 231: 0xEA,  # Persian yeh; alef maksura 0xE9
+    158: 0xEA,
+    195: 0xEA,
+    231: 0xEA,  # Persian yeh; alef maksura 0xE9
     165: 0xCA,  # teh; teh marbuta medial
 }
 
@@ -53,6 +58,7 @@ class Glyph:
     """kind: "letter" (text in form), "mark" (zero advance, over the glyph to
     its right), "sign" (punctuation or digit), "ascii" (the plain shape of a
     code no Persian form uses), "blank" (a space), "empty" (zero width)."""
+
     kind: str
     text: str
     form: str = "isol"
@@ -63,8 +69,10 @@ def read_glyph_table():
     it knows must be the ones MERGED draws."""
     if sorted(format_facts.merged_codes()) != sorted(MERGED):
         raise ValueError(f"the engine merges into {format_facts.merged_codes()}, MERGED draws {sorted(MERGED)}")
-    return {b: {ours: forms[theirs] for ours, theirs in zip(MEMBERS, format_facts.MEMBERS)}
-            for b, forms in format_facts.glyph_forms().items()}
+    return {
+        b: {ours: forms[theirs] for ours, theirs in zip(MEMBERS, format_facts.MEMBERS)}
+        for b, forms in format_facts.glyph_forms().items()
+    }
 
 
 def _glyph_for(byte, member):

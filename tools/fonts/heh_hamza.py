@@ -37,15 +37,23 @@ class _Polylines(BasePen):
         (x0, y0), n = self._getCurrentPoint(), self.STEPS
         for k in range(1, n + 1):
             t = k / n
-            self.lines[-1].append(((1 - t) ** 2 * x0 + 2 * (1 - t) * t * pt1[0] + t * t * pt2[0],
-                                   (1 - t) ** 2 * y0 + 2 * (1 - t) * t * pt1[1] + t * t * pt2[1]))
+            self.lines[-1].append(
+                (
+                    (1 - t) ** 2 * x0 + 2 * (1 - t) * t * pt1[0] + t * t * pt2[0],
+                    (1 - t) ** 2 * y0 + 2 * (1 - t) * t * pt1[1] + t * t * pt2[1],
+                )
+            )
 
     def _curveToOne(self, pt1, pt2, pt3):
         (x0, y0), n = self._getCurrentPoint(), self.STEPS
         for k in range(1, n + 1):
             t, u = k / n, 1 - k / n
-            self.lines[-1].append((u ** 3 * x0 + 3 * u * u * t * pt1[0] + 3 * u * t * t * pt2[0] + t ** 3 * pt3[0],
-                                   u ** 3 * y0 + 3 * u * u * t * pt1[1] + 3 * u * t * t * pt2[1] + t ** 3 * pt3[1]))
+            self.lines[-1].append(
+                (
+                    u**3 * x0 + 3 * u * u * t * pt1[0] + 3 * u * t * t * pt2[0] + t**3 * pt3[0],
+                    u**3 * y0 + 3 * u * u * t * pt1[1] + 3 * u * t * t * pt2[1] + t**3 * pt3[1],
+                )
+            )
 
     def _closePath(self):
         self.lines[-1].append(self.lines[-1][0])
@@ -101,8 +109,10 @@ def _anchor_offset(font, base, mark):
                     mark_record = sub.MarkArray.MarkRecord[marks.index(mark)]
                     anchor = sub.BaseArray.BaseRecord[bases.index(base)].BaseAnchor[mark_record.Class]
                     if anchor:
-                        return (anchor.XCoordinate - mark_record.MarkAnchor.XCoordinate,
-                                anchor.YCoordinate - mark_record.MarkAnchor.YCoordinate)
+                        return (
+                            anchor.XCoordinate - mark_record.MarkAnchor.XCoordinate,
+                            anchor.YCoordinate - mark_record.MarkAnchor.YCoordinate,
+                        )
     return None
 
 
@@ -145,8 +155,7 @@ def clear_hamza(glyph, units_per_em):
     top = max(range(len(lines)), key=lambda i: min(y for _, y in lines[i]))
     x0, x1 = min(x for x, _ in lines[top]), max(x for x, _ in lines[top])
     y0, y1 = min(y for _, y in lines[top]), max(y for _, y in lines[top])
-    hamza = {i for i, line in enumerate(lines)
-             if all(x0 <= x <= x1 and y0 <= y <= y1 for x, y in line)}
+    hamza = {i for i, line in enumerate(lines) if all(x0 <= x <= x1 and y0 <= y <= y1 for x, y in line)}
     below = [_highest_in(line, x0, x1) for i, line in enumerate(lines) if i not in hamza]
     below = [y for y in below if y is not None]
     lift = max(0.0, CLEARANCE * units_per_em - (y0 - max(below))) if below else 0.0

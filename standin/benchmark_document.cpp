@@ -1,10 +1,10 @@
-#include "tests/support/benchmark_document.h"
+#include "standin/benchmark_document.h"
 
 #include "convert/tables.h"
 
 #include <cstdint>
 
-namespace support {
+namespace standin {
 namespace {
 
 // The letter a document byte stands for, and the byte the converter writes
@@ -25,6 +25,7 @@ unsigned char byteOf(char32_t letter)
 
 // Everyday words, among them heh with hamza (merged into one code) and lam
 // with alef (merged too).
+// clang-format off
 const char32_t* const persianWords[] = {
     U"این", U"که", U"از", U"به", U"در", U"با", U"را", U"است", U"برای", U"آن", U"می", U"شود",
     U"کرد", U"یک", U"هم", U"تا", U"بود", U"خود", U"شده", U"ما", U"او", U"کتاب", U"زبان",
@@ -36,6 +37,7 @@ const char32_t* const persianWords[] = {
     U"خانهء", U"نامهء", U"ژاله", U"غذا", U"ظهر", U"طلا", U"عشق", U"ضمن", U"ذهن", U"ثبت",
     U"حافظ", U"سعدی", U"مولانا", U"فردوسی", U"شاهنامه", U"گلستان", U"بوستان", U"مثنوی",
 };
+// clang-format on
 const char* const latinWords[] = {
     "NPAPI", "Windows", "PRZ 2.0", "GDI", "version", "Arial", "HTML", "page", "Netscape", "e-mail",
 };
@@ -76,9 +78,12 @@ std::string benchmarkDocument()
         for (uint32_t w = 0; w < words; ++w) {
             if (w > 0) doc += '\xA0';
             const uint32_t kind = random.below(20);
-            if (kind == 0) doc += pick(random, latinWords);
-            else if (kind == 1) appendLetters(doc, pick(random, numbers));
-            else appendLetters(doc, pick(random, persianWords));
+            if (kind == 0)
+                doc += pick(random, latinWords);
+            else if (kind == 1)
+                appendLetters(doc, pick(random, numbers));
+            else
+                appendLetters(doc, pick(random, persianWords));
             if (random.below(8) == 0) appendLetters(doc, pick(random, marks));
         }
         doc += random.below(6) == 0 ? "\r\n\r\n" : "\r\n";  // now and then an empty line
@@ -118,4 +123,4 @@ std::vector<std::u32string> unicodeLines(const std::string& document)
     return lines;
 }
 
-}  // namespace support
+}  // namespace standin

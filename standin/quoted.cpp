@@ -1,8 +1,8 @@
-#include "tests/support/quoted.h"
+#include "standin/quoted.h"
 
 #include <cstdio>
 
-namespace support {
+namespace standin {
 
 std::string quoted(const char* bytes, std::size_t length)
 {
@@ -23,6 +23,9 @@ std::string quoted(const char* bytes, std::size_t length)
     return out + "\"";
 }
 
-std::string quoted(const std::string& text) { return quoted(text.data(), text.size()); }
+std::string quoted(const std::string& text)
+{
+    return quoted(text.data(), text.size());
+}
 
-}  // namespace support
+}  // namespace standin

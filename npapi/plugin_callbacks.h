@@ -1,8 +1,8 @@
-// The instance callbacks that NP_GetEntryPoints hands to the browser. They
-// use the C calling convention; view/ defines them.
+// The instance callbacks that NP_GetEntryPoints (host/) hands to the browser.
+// They use the C calling convention; view/ defines them.
 #pragma once
 
-#include "host/npapi.h"
+#include "npapi/npapi.h"
 
 NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[],
                 NPSavedData* saved);

@@ -1,7 +1,7 @@
 // The browser's service table and the two services the plug-in uses.
 #pragma once
 
-#include "host/npapi.h"
+#include "npapi/npapi.h"
 
 // The browser's table as NP_Initialize last received it; null from load until
 // then and again after NP_Shutdown. The browser owns it: we neither copy nor

@@ -3,12 +3,14 @@
 // programs we compare with.
 #pragma once
 
+#include "engine/engine.h"
+
 #include <string>
 #include <vector>
 
-namespace support {
+namespace standin {
 
-constexpr size_t DocumentBytes = 31999;  // the most a document holds
+constexpr size_t DocumentBytes = size_t(prz::MaxDocumentBytes);  // the most a document holds
 
 // Persian words with 0xA0 between them, Latin words, ASCII and Persian
 // digits, punctuation, CR LF line ends and some empty lines.
@@ -23,4 +25,4 @@ std::string denseDocument();
 // word separator as a space).
 std::vector<std::u32string> unicodeLines(const std::string& document);
 
-}  // namespace support
+}  // namespace standin

@@ -1,5 +1,5 @@
 // Thin wrappers around the browser's memory services.
-#include "host/host_services.h"
+#include "npapi/host_services.h"
 
 NPNetscapeFuncs* hostFuncs = nullptr;
 

@@ -8,7 +8,7 @@
 // the one forward pass, and their widths are summed on the way.
 #pragma once
 
-#include "engine/glyph_rows.h"
+#include "engine/internal/glyph_rows.h"
 
 namespace prz::shaping {
 

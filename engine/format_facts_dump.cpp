@@ -1,15 +1,15 @@
 // Writes the document format's facts as the engine holds them, as JSON, for
-// the Python that needs them (the converter, the font generator, their
-// tests) and the web viewer's script: the limits, every byte's class, the
-// merged letter pairs, the glyph-form table, the window's frame, the
-// layout's margins and the display parameters' defaults. engine/format.json is its output, kept in the tree so
-// that the converter runs without a build; `make test` checks that it is
-// current (`make format-facts` writes it anew).
+// the Python that needs them (the font generator and its tests) and the web
+// viewer's script: the limits, every byte's class, the merged letter pairs,
+// the glyph-form table, the window's frame, the layout's margins and the
+// display parameters' defaults. engine/format.json is its output, kept in
+// the tree so that the Python tools run without a build; `make test` checks
+// that it is current (`make format-facts` writes it anew).
+#include "engine/byte_classes.h"
 #include "engine/engine.h"
 #include "engine/frame.h"
+#include "engine/internal/shaping_run.h"
 #include "engine/page_layout.h"
-#include "engine/shaping_run.h"
-#include "engine/word_scan.h"
 
 #include <cstdio>
 
@@ -33,7 +33,7 @@ const char* byteClass(int b)
 
 int main()
 {
-    std::printf("{\n  \"about\": \"The document format as engine/ holds it; written by tools/format_facts_dump.cpp "
+    std::printf("{\n  \"about\": \"The document format as engine/ holds it; written by engine/format_facts_dump.cpp "
                 "(make format-facts), do not edit.\",\n");
     std::printf("  \"maxDocumentBytes\": %d,\n  \"maxWordLength\": %d,\n", int(prz::MaxDocumentBytes),
                 prz::MaxWordLength);

@@ -4,11 +4,11 @@
 // counted, not done.
 #pragma once
 
-#include "host/npapi.h"
+#include "npapi/npapi.h"
 
 #include <cstdint>
 
-namespace support {
+namespace standin {
 
 struct AllocatorCounts {
     int allocations;   // blocks handed out
@@ -41,4 +41,4 @@ NPNetscapeFuncs hostTable();
 // Releases what a browser keeps after NPP_Destroy: the saved data and its block.
 void releaseSaved(NPSavedData* saved);
 
-}  // namespace support
+}  // namespace standin

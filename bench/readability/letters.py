@@ -7,11 +7,22 @@ import numpy
 
 # Letters that write the same word are one letter here: the OCR model reads
 # Arabic yeh and kaf for the Persian ones, and heh with hamza is heh and a sign.
-SAME_LETTER = str.maketrans({"\u064a": "\u06cc", "\u0649": "\u06cc", "\u0643": "\u06a9", "\u06c0": "\u0647",
-                             "\u06c1": "\u0647", "\u06be": "\u0647", "\u06d5": "\u0647"})
-LETTERS = frozenset("\u0621\u0622\u0623\u0624\u0625\u0626\u0627\u0628\u0629\u062a\u062b\u062c\u062d\u062e\u062f"
-                    "\u0630\u0631\u0632\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063a\u0641\u0642\u0644\u0645"
-                    "\u0646\u0647\u0648\u067e\u0686\u0698\u06a9\u06af\u06cc")
+SAME_LETTER = str.maketrans(
+    {
+        "\u064a": "\u06cc",
+        "\u0649": "\u06cc",
+        "\u0643": "\u06a9",
+        "\u06c0": "\u0647",
+        "\u06c1": "\u0647",
+        "\u06be": "\u0647",
+        "\u06d5": "\u0647",
+    }
+)
+LETTERS = frozenset(
+    "\u0621\u0622\u0623\u0624\u0625\u0626\u0627\u0628\u0629\u062a\u062b\u062c\u062d\u062e\u062f"
+    "\u0630\u0631\u0632\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063a\u0641\u0642\u0644\u0645"
+    "\u0646\u0647\u0648\u067e\u0686\u0698\u06a9\u06af\u06cc"
+)
 
 
 # Where a text has Latin words, in persian_letters(text, LATIN_WORD).

@@ -1,9 +1,9 @@
-#include "tests/support/counting_allocator.h"
+#include "standin/counting_allocator.h"
 
 #include <cstdlib>
 #include <set>
 
-namespace support {
+namespace standin {
 namespace {
 
 std::set<const void*> liveBlocks;
@@ -36,9 +36,15 @@ void countingFree(void* block)
     std::free(block);
 }
 
-void refuseAllocations(uint64_t mask) { refusing = mask; }
+void refuseAllocations(uint64_t mask)
+{
+    refusing = mask;
+}
 
-void refuseAllocation(int nth) { refusing = nth > 0 && nth <= 64 ? uint64_t(1) << (nth - 1) : 0; }
+void refuseAllocation(int nth)
+{
+    refusing = nth > 0 && nth <= 64 ? uint64_t(1) << (nth - 1) : 0;
+}
 
 AllocatorCounts allocatorCounts()
 {
@@ -47,9 +53,15 @@ AllocatorCounts allocatorCounts()
     return now;
 }
 
-void resetAllocatorCounts() { counts = AllocatorCounts{}; }
+void resetAllocatorCounts()
+{
+    counts = AllocatorCounts{};
+}
 
-bool isLive(const void* block) { return liveBlocks.count(block) != 0; }
+bool isLive(const void* block)
+{
+    return liveBlocks.count(block) != 0;
+}
 
 void releaseAllBlocks()
 {
@@ -76,4 +88,4 @@ void releaseSaved(NPSavedData* saved)
     countingFree(saved);
 }
 
-}  // namespace support
+}  // namespace standin

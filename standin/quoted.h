@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string>
 
-namespace support {
+namespace standin {
 
 std::string quoted(const char* bytes, std::size_t length);
 std::string quoted(const std::string& text);
 
-}  // namespace support
+}  // namespace standin
