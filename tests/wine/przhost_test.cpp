@@ -63,8 +63,18 @@ Run runPrzhost(const std::string& arguments, const std::function<void(const PROC
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = out;
     PROCESS_INFORMATION process{};
-    if (CHECK(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process),
-              "przhost started: " + command)) {
+    // Once more after a failed start: under a loaded wineserver a start can
+    // fail for want of resources that are free again a moment later.
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            startError = 0;
+            break;
+        }
+        startError = GetLastError();
+        Sleep(1000);
+    }
+    if (CHECK(startError == 0, "przhost started: " + command + " (error " + std::to_string(startError) + ")")) {
         if (whileOpen) whileOpen(process);
         if (!CHECK_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000), "przhost ended by itself"))
             TerminateProcess(process.hProcess, 99);
