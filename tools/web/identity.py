@@ -1,7 +1,7 @@
 """Writes the web viewer's identity module from the product's identity
 (engine/identity.h): the name, description and version, the MIME type and
-extension, the buttons' captions and the credit box, so that the element says
-what the plug-in says.
+extension, the four Persian faces by font choice, the buttons' captions and
+the credit box, so that the element says what the plug-in says.
 
     identity.py OUT.js
 """
@@ -22,6 +22,7 @@ def module_identity():
         "version": values["VERSION_STRING"],
         "mimeType": values["MIME_TYPE"],
         "extension": values["EXTENSION"],
+        "faces": identity.faces(),
         "buttons": [values[f"BUTTON_{i}"] for i in range(3)],
         "creditCaption": values["CREDIT_CAPTION"],
         "creditLines": [values[f"CREDIT_{i}"] for i in range(1, 8)],
