@@ -66,12 +66,12 @@ web: deps
 	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS))
 	@cmake --build $(WASM) -j$(JOBS)
 
-# The browser tests' playwright-core, as the lock file pins it (no browser
-# download: they drive Debian's chromium).
+# The browser tests' puppeteer-core, as the lock file pins it (no browser
+# download: they drive Debian's chromium and firefox-esr).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium
+	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver poppler-utils
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 

@@ -14,8 +14,9 @@ installer=(nsis zip)
 # The converter's man page, from its --help.
 man=(help2man)
 # The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
-# WOFF2 fonts, the browser tests in Debian's chromium.
-web=(clang lld llvm python3-brotli chromium)
+# WOFF2 fonts, the browser tests in Debian's chromium and firefox-esr (and
+# WebKit's WebDriver), printed pages read back with poppler's pdftotext.
+web=(clang lld llvm python3-brotli chromium firefox-esr webkit2gtk-driver poppler-utils)
 
 want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${web[@]}")
 # Node and npm from Debian unless some other install already gives them.

@@ -43,8 +43,9 @@ const CSP_HINT = 'prz-view: this page\'s Content-Security-Policy does not allow 
     'plain text. Add \'wasm-unsafe-eval\' to its script-src directive (or default-src, if it has no script-src).';
 let hinted = false;
 
-// The connected views, and how each answers a copy (definePrzView).
-const copyHandlers = new Map();
+// The connected views, and how each answers a copy and a resize of the
+// window (definePrzView).
+const connectedViews = new Map();
 
 // Whether `node` holds content to show (an element, or text other than blanks).
 const hasContent = (node) => [...node.childNodes].some((child) => child.nodeType === 1 ||
@@ -103,12 +104,12 @@ export class PrzView extends ElementBase {
             step: (lines) => this.#step(lines),
             toPosition: (position) => { if (this.#page) this.offset = positionOffset(position, this.#page.documentHeight); },
         });
+        // The box in CSS pixels, and in the device's: a zoom changes the latter alone.
         this.#resizeObserver = new ResizeObserver(([entry]) => {
             const box = entry.contentBoxSize?.[0];
             const width = Math.floor(box ? box.inlineSize : entry.contentRect.width);
             const height = Math.floor(box ? box.blockSize : entry.contentRect.height);
-            if (this.#box?.width === width && this.#box?.height === height) return;
-            this.#box = { width, height };
+            if (this.#box?.width !== width || this.#box?.height !== height) this.#box = { width, height };
             this.#invalidate();
         });
     }
@@ -175,16 +176,20 @@ export class PrzView extends ElementBase {
     }
 
     connectedCallback() {
-        copyHandlers.set(this, (event) => this.#copied(event));
+        connectedViews.set(this, { copy: (event) => this.#copied(event), resize: () => this.#ratioChanged() });
         this.#sizeFromAttributes();
-        this.#resizeObserver.observe(this);
+        try {
+            this.#resizeObserver.observe(this, { box: 'device-pixel-content-box' });
+        } catch {
+            this.#resizeObserver.observe(this);  // a browser without it has the ratio's media query
+        }
         this.#watchRatio();
         this.#preload();
         this.#start();
     }
 
     disconnectedCallback() {
-        copyHandlers.delete(this);
+        connectedViews.delete(this);
         this.#resizeObserver.disconnect();
         this.#ratioQuery?.removeEventListener('change', this.#ratioChanged);
         this.#ratioQuery = null;
@@ -209,8 +214,10 @@ export class PrzView extends ElementBase {
     }
 
     // A zoom or a move to another screen changes the pixel ratio: the canvas
-    // is made anew for it.
+    // is made anew for it. Browsers tell of it by the ratio's media query, or
+    // by a resize of the window alone.
     #ratioChanged = () => {
+        if (this.#ratioQuery?.matches) return;
         this.#watchRatio();
         this.#invalidate();
     };
@@ -327,11 +334,7 @@ export class PrzView extends ElementBase {
             this.#lines = new PageLines(this.#page);
             this.#laidOut = inputs;
             this.#textLayer.prepare(this.#page, height);
-            schedule(FILL, () => {
-                if (this.#bytes !== bytes || this.#laidOut !== inputs) return;
-                this.#textLayer.fill(this.#page, this.#lines, bytes);
-                this.#textFilled();
-            });
+            this.#fillText(bytes, inputs);
         } else {
             this.#textLayer.prepare(this.#page, height);
         }
@@ -345,6 +348,23 @@ export class PrzView extends ElementBase {
             this.#settle.resolve(this);
             this.dispatchEvent(new CustomEvent('prz-load', { detail: { src: this.src, warnings: this.warnings } }));
         }
+    }
+
+    // The text layer for the page just laid out, a chunk a task: those in
+    // view first, then all in order.
+    #fillText(bytes, inputs) {
+        // textReady, and a promise of an earlier fill not yet done, settle with this one.
+        const earlier = this.#textFilled;
+        this.#text = new Promise((resolve) => { this.#textFilled = () => { earlier(); resolve(); }; });
+        const count = this.#textLayer.start(this.#page, this.#lines, bytes);
+        const inView = this.#textLayer.chunksOf(this.#lines.band(this.#offset, this.#box.height));
+        const order = [...inView, ...Array.from({ length: count }, (_, k) => k).filter((k) => !inView.includes(k))];
+        if (count === 0) this.#textFilled();
+        order.forEach((k, i) => schedule(FILL, () => {
+            if (this.#bytes !== bytes || this.#laidOut !== inputs) return;
+            this.#textLayer.fillChunk(k);
+            if (i === order.length - 1) this.#textFilled();
+        }));
     }
 
     // The document as plain right-to-left text, where the engine or its
@@ -466,13 +486,17 @@ async function fetchDocument(url, doc) {
 }
 
 // Registers <prz-view> in this window unless it is there already, with the
-// one copy listener every view needs: where the browser sends a copy depends
-// on focus, so every view looks at the selection. Whether it registered.
+// listeners every view needs once: where the browser sends a copy depends
+// on focus, so every view looks at the selection; a resize of the window may
+// be a zoom. Whether it registered.
 export function definePrzView() {
     if (typeof customElements === 'undefined' || customElements.get('prz-view')) return false;
     customElements.define('prz-view', PrzView);
     document.addEventListener('copy', (event) => {
-        for (const copy of copyHandlers.values()) if (!event.defaultPrevented) copy(event);
+        for (const { copy } of connectedViews.values()) if (!event.defaultPrevented) copy(event);
+    });
+    window.addEventListener('resize', () => {
+        for (const { resize } of connectedViews.values()) resize();
     });
     return true;
 }

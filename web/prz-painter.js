@@ -50,6 +50,7 @@ export class CanvasPainter {
     #ratio;
     #width;
     #height;
+    #draws;  // whether the canvas, at that size, draws
 
     constructor(canvas) {
         this.#canvas = canvas;
@@ -60,13 +61,14 @@ export class CanvasPainter {
     // False when the browser cannot draw a canvas that large.
     prepare(width, height) {
         const ratio = window.devicePixelRatio || 1;
-        if (ratio === this.#ratio && width === this.#width && height === this.#height) return true;
+        if (ratio === this.#ratio && width === this.#width && height === this.#height) return this.#draws;
         this.#canvas.width = Math.round(width * ratio);
         this.#canvas.height = Math.round(height * ratio);
         this.#ratio = ratio;
         this.#width = width;
         this.#height = height;
-        return canvasDraws(this.#canvas);
+        this.#draws = canvasDraws(this.#canvas);
+        return this.#draws;
     }
 
     // Clears the window and draws the words of the page's lines

@@ -6,7 +6,7 @@
 // that a Content-Security-Policy without 'unsafe-inline' styles allows it.
 // The host's size comes from its width and height attributes
 // (--prz-width, --prz-height) unless the page's CSS gives it another.
-import { BUTTON_ROW_HEIGHT as ROW, FIRST_LINE_Y, RIGHT_SLACK, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
+import { BUTTON_ROW_HEIGHT as ROW, RIGHT_SLACK, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
 
 export const STYLE = `
 :host { display: inline-block; position: relative; overflow: hidden; vertical-align: bottom;
@@ -18,12 +18,12 @@ export const STYLE = `
 .prz-scroll:focus { outline: none; }
 .prz-scroll:focus-visible { outline: 2px solid #0060df; outline-offset: -2px; }
 .prz-scroll::-webkit-scrollbar { display: none; }
-.prz-layer { position: relative; box-sizing: border-box; height: var(--prz-layer-height, 0);
-  padding: ${FIRST_LINE_Y}px ${RIGHT_SLACK}px 0 0; font-size: 0; line-height: 0;
+.prz-layer { position: relative; height: var(--prz-layer-height, 0);
   color: transparent; user-select: text; -webkit-user-select: text; font-family: sans-serif; }
+.prz-chunk { position: absolute; left: 0; right: ${RIGHT_SLACK}px; font-size: 0; line-height: 0; }
 .prz-line { display: inline-block; vertical-align: top; width: 100%; height: var(--prz-step);
-  font-size: var(--prz-px); line-height: var(--prz-step); white-space: pre; overflow: hidden;
-  content-visibility: auto; }
+  font-size: var(--prz-px); line-height: var(--prz-step); white-space: pre; overflow: hidden; }
+.prz-blanks { height: auto; }
 .prz-line::selection { background: rgba(0, 96, 255, 0.3); color: transparent; }
 .prz-buttons { position: absolute; left: 0; top: 0; height: ${ROW}px; }
 .prz-buttons button { position: absolute; top: 0; height: ${ROW}px; margin: 0; padding: 0;
@@ -58,9 +58,10 @@ dialog { font: 13px sans-serif; white-space: pre-line; }
   :host { display: block; height: auto !important; overflow: visible; contain: none; }
   .prz-canvas, .prz-buttons, .prz-bar, dialog { display: none; }
   .prz-scroll { position: static; overflow: visible; }
-  .prz-layer { height: auto; color: #000; font-size: var(--prz-px); line-height: normal; }
+  .prz-layer { height: auto; color: #000; }
+  .prz-chunk { position: static; }
   .prz-line { display: block; height: auto; min-height: var(--prz-step); white-space: pre-wrap; overflow: visible;
-    content-visibility: visible; break-inside: avoid; }
+    break-inside: avoid; }
 }`;
 
 let sheet = null;

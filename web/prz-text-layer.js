@@ -3,18 +3,25 @@
 // find, screen readers and printing. One element a line, at its line's top,
 // holding the document's text of its words with the bytes that end them
 // (blanks, line breaks), so that the layer's text, read in order, is the
-// document's text, and a phrase is found across words. The browser renders
-// only the lines near the view (content-visibility); all are there to find
-// and to read.
-import { FIRST_LINE_Y } from './prz-frame.js';
+// document's text, and a phrase is found across words. The lines come in
+// chunks, each at its first line's top, filled one task at a time: the
+// chunks in view first, then the others in order, so that no task holds the
+// page long and the layout they cost is spread over frames. A run of empty
+// lines is one element.
 import { bytePieces } from './prz-text.js';
+
+const CHUNK_LINES = 64;
 
 // As markup: a carriage return too, which the parser would make a line feed.
 const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0)};`);
-const EMPTY_LINE = '<div class="prz-line"></div>';
+const isLineEnd = (text) => text === '\n' || text === '\r\n' || text === '\r';
 
 export class TextLayer {
     #layer;
+    #chunks = [];  // [first line, end line) of each chunk, and its element
+    #page = null;
+    #lines = null;
+    #pieces = null;
 
     constructor(layer) {
         this.#layer = layer;
@@ -30,24 +37,62 @@ export class TextLayer {
     }
 
     clear() {
+        this.#chunks = [];
         this.#layer.textContent = '';
     }
 
-    // The layer's lines for `page` (its lines as PageLines) of the document
-    // `bytes`, from the first line's top down, a line step apart: a line the
-    // layout skipped (a word wider than the window) stays empty.
-    fill(page, lines, bytes) {
-        const pieces = bytePieces(bytes);
-        const html = [];
-        let top = FIRST_LINE_Y;
-        for (let n = 0; n < lines.count; ++n) {
-            for (; page.lineStep > 0 && top < lines.top(n); top += page.lineStep) html.push(EMPTY_LINE);
-            const from = page.get(lines.starts[n], 'textStart');
-            const to = page.get(lines.starts[n + 1] - 1, 'textEnd');
-            html.push(`<div class="prz-line">${escapeHtml(pieces.slice(from, to).join(''))}</div>`);
-            top += page.lineStep;
+    // Empties the layer for `page` (its lines as PageLines) of the document
+    // `bytes`, its chunks in place; returns their count, to fill in turn.
+    start(page, lines, bytes) {
+        this.#page = page;
+        this.#lines = lines;
+        this.#pieces = bytePieces(bytes);
+        this.#layer.textContent = '';
+        this.#chunks = [];
+        for (let first = 0; first < lines.count; first += CHUNK_LINES) {
+            const element = this.#layer.ownerDocument.createElement('div');
+            element.className = 'prz-chunk';
+            element.style.top = `${lines.top(first)}px`;
+            this.#layer.append(element);
+            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element });
         }
-        this.#layer.innerHTML = html.join('');
+        return this.#chunks.length;
+    }
+
+    // The chunks that hold the lines [first, last), in order.
+    chunksOf({ first, last }) {
+        const chunks = [];
+        for (let k = Math.floor(first / CHUNK_LINES); k * CHUNK_LINES < last && k < this.#chunks.length; ++k) chunks.push(k);
+        return chunks;
+    }
+
+    // Fills chunk k with its lines, a line step apart from its first line's
+    // top: a line the layout skipped (a word wider than the window) stays
+    // empty.
+    fillChunk(k) {
+        const { first, end, element } = this.#chunks[k];
+        const page = this.#page, lines = this.#lines, step = page.lineStep;
+        const html = [];
+        let blanks = '';  // a run of empty lines' line ends
+        const endBlanks = () => {
+            if (blanks) html.push(`<div class="prz-line prz-blanks">${escapeHtml(blanks)}</div>`);
+            blanks = '';
+        };
+        for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
+            for (; step > 0 && top < lines.top(n); top += step) {
+                endBlanks();
+                html.push('<div class="prz-line"></div>');
+            }
+            const text = this.#pieces.slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd')).join('');
+            if (isLineEnd(text)) {
+                blanks += text;
+                continue;
+            }
+            endBlanks();
+            html.push(`<div class="prz-line">${escapeHtml(text)}</div>`);
+        }
+        endBlanks();
+        element.innerHTML = html.join('');
     }
 
     // What a selection range copies as when it lies in this layer: the

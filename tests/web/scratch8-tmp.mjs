@@ -1,0 +1,13 @@
+import { launch, newPage } from './browser.mjs';
+import { serve } from './server.mjs';
+import { join } from 'node:path';
+import { writeFileSync } from 'node:fs';
+const root = '/work/wt/web22';
+const server = await serve([join(root, 'build/web'), join(root, 'samples'), join(root, 'tests/web/pages')]);
+const browser = await launch();
+const page = await newPage(browser, 800, 760);
+await page.goto(`${server.url}/${process.argv[2] ?? 'demo.html'}`);
+await page.waitForFunction(() => customElements.get('prz-view'));
+await page.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.textReady)));
+writeFileSync('/tmp/p.pdf', await page.pdf({ format: 'A4' }));
+await browser.close(); await server.close();
