@@ -15,7 +15,7 @@ import { addButtons, CREDITS_HTML, exportText, fileName, offerDocument, showCred
 import { contentsError, contentsOf, lengthWarning, MAX_DOCUMENT_BYTES } from './prz-contents.js';
 import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
 import { PageLines } from './prz-lines.js';
-import { CanvasPainter, loadFace } from './prz-painter.js';
+import { CanvasPainter, loadBlank, loadFace } from './prz-painter.js';
 import { positionOffset, SCROLL_BAR_HTML, ScrollBar } from './prz-scroll-bar.js';
 import { adoptStyle } from './prz-style.js';
 import { DRAW, FILL, schedule } from './prz-tasks.js';
@@ -232,10 +232,15 @@ export class PrzView extends ElementBase {
         return displayParameters([...this.attributes].map((a) => [a.name, a.value]));
     }
 
-    // The engine and the two faces load while the document does.
+    // The engine, the two faces and the text layer's font.
+    #loadAll() {
+        return Promise.all([loadEngine(), loadFace(persianFace(this.#parameters().fontChoice)), loadFace(LATIN_FACE),
+                            loadBlank()]);
+    }
+
+    // All of it loads while the document does.
     #preload() {
-        Promise.all([loadEngine(), loadFace(persianFace(this.#parameters().fontChoice)), loadFace(LATIN_FACE)])
-            .catch(() => {});  // #invalidate reports what fails
+        this.#loadAll().catch(() => {});  // #invalidate reports what fails
     }
 
     // --- loading -------------------------------------------------------------
@@ -312,8 +317,7 @@ export class PrzView extends ElementBase {
     #invalidate() {
         if (this.#drawQueued || !this.#bytes || !this.#box) return;
         this.#drawQueued = true;
-        const { fontChoice } = this.#parameters();
-        Promise.all([loadEngine(), loadFace(persianFace(fontChoice)), loadFace(LATIN_FACE)]).then(
+        this.#loadAll().then(
             ([engine]) => schedule(DRAW, () => {
                 this.#drawQueued = false;
                 if (this.#bytes && this.isConnected) this.#layOutAndDraw(engine);

@@ -6,21 +6,27 @@
 // glyph stands where the layout's whole-pixel advances put it, as GDI
 // places it, not where the font's fractional advances would. The faces are
 // web fonts beside this module.
-import { FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
+import { BLANK_FILE, FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
 import { SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
 
 const MODULE_URL = new URL('.', import.meta.url);
 
-// The web fonts, each loaded once into the document.
-const loadedFaces = new Map();
-export function loadFace(face) {
-    if (!loadedFaces.has(face)) {
-        const font = new FontFace(`PRZ ${face}`, `url(${new URL(FACES[face].file, MODULE_URL)})`);
+// The web fonts beside this module, each loaded once into the document.
+const loadedFonts = new Map();
+function loadFont(family, file) {
+    if (!loadedFonts.has(family)) {
+        const font = new FontFace(family, `url(${new URL(file, MODULE_URL)})`);
         document.fonts.add(font);
-        loadedFaces.set(face, font.load());
+        loadedFonts.set(family, font.load());
     }
-    return loadedFaces.get(face);
+    return loadedFonts.get(family);
 }
+
+// A face by its name, as the painter draws with it.
+export const loadFace = (face) => loadFont(`PRZ ${face}`, FACES[face].file);
+
+// The text layer's font of empty glyphs (its style sheet names it).
+export const loadBlank = () => loadFont('PRZ Blank', BLANK_FILE);
 
 // The glyphs as one-character strings, by code and font (Latin words draw
 // their own bytes, the Persian font glyph codes above GLYPH_BASE).
@@ -73,9 +79,10 @@ export class CanvasPainter {
 
     // Clears the window and draws the words of the page's lines
     // [band.first, band.last) (PageLines), the page scrolled `offset` pixels
-    // up; without a page it only clears.
+    // up; without a page it only clears. A canvas that cannot draw at its
+    // size (prepare) is left alone.
     paint(page, lines, band, offset) {
-        const ctx = this.#canvas.getContext('2d');
+        const ctx = this.#draws ? this.#canvas.getContext('2d') : null;
         if (!ctx) return;
         ctx.setTransform(this.#ratio, 0, 0, this.#ratio, 0, 0);
         ctx.fillStyle = '#fff';

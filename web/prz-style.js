@@ -1,8 +1,8 @@
 // The element's look, in its shadow root where a page's CSS cannot reach
 // it: the plug-in's window (the buttons row on top, the scroll bar's strip
-// down the left, the white page), the canvas under a transparent text layer;
-// the document as plain text where the engine cannot run; for printing the
-// text alone, line by line. One constructed style sheet for every view, so
+// down the left, the white page), the canvas under a transparent text layer
+// (in "PRZ Blank", a font of empty glyphs: prz-painter.js); the document as
+// plain text where the engine cannot run; for printing the text alone. One constructed style sheet for every view, so
 // that a Content-Security-Policy without 'unsafe-inline' styles allows it.
 // The host's size comes from its width and height attributes
 // (--prz-width, --prz-height) unless the page's CSS gives it another.
@@ -19,12 +19,10 @@ export const STYLE = `
 .prz-scroll:focus-visible { outline: 2px solid #0060df; outline-offset: -2px; }
 .prz-scroll::-webkit-scrollbar { display: none; }
 .prz-layer { position: relative; height: var(--prz-layer-height, 0);
-  color: transparent; user-select: text; -webkit-user-select: text; font-family: sans-serif; }
-.prz-chunk { position: absolute; left: 0; right: ${RIGHT_SLACK}px; font-size: 0; line-height: 0; }
-.prz-line { display: inline-block; vertical-align: top; width: 100%; height: var(--prz-step);
-  font-size: var(--prz-px); line-height: var(--prz-step); white-space: pre; overflow: hidden; }
-.prz-blanks { height: auto; }
-.prz-line::selection { background: rgba(0, 96, 255, 0.3); color: transparent; }
+  color: transparent; user-select: text; -webkit-user-select: text; font-family: "PRZ Blank"; }
+.prz-chunk { position: absolute; left: 0; right: ${RIGHT_SLACK}px; font-size: var(--prz-px);
+  line-height: var(--prz-step); white-space: pre; }
+.prz-chunk::selection { background: rgba(0, 96, 255, 0.3); color: transparent; }
 .prz-buttons { position: absolute; left: 0; top: 0; height: ${ROW}px; }
 .prz-buttons button { position: absolute; top: 0; height: ${ROW}px; margin: 0; padding: 0;
   font: 12px sans-serif; color: #000; background: #d4d0c8; border: 1px solid; border-radius: 0;
@@ -48,8 +46,7 @@ export const STYLE = `
 dialog { font: 13px sans-serif; white-space: pre-line; }
 .plain .prz-canvas, .plain .prz-bar, .plain .prz-buttons { display: none; }
 .plain .prz-scroll { left: 0; top: ${ROW}px; }
-.plain .prz-layer { height: auto; padding: 0 10px; color: #000; font-size: var(--prz-px); line-height: normal;
-  white-space: pre-wrap; }
+.plain .prz-layer { height: auto; padding: 0 10px; color: #000; font: var(--prz-px) sans-serif; white-space: pre-wrap; }
 .plain .prz-message { position: absolute; top: 0; height: ${ROW}px; left: 10px; font-size: 12px; color: #000;
   overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
 .fallback > :not(.prz-fallback) { display: none; }
@@ -58,10 +55,8 @@ dialog { font: 13px sans-serif; white-space: pre-line; }
   :host { display: block; height: auto !important; overflow: visible; contain: none; }
   .prz-canvas, .prz-buttons, .prz-bar, dialog { display: none; }
   .prz-scroll { position: static; overflow: visible; }
-  .prz-layer { height: auto; color: #000; }
-  .prz-chunk { position: static; }
-  .prz-line { display: block; height: auto; min-height: var(--prz-step); white-space: pre-wrap; overflow: visible;
-    break-inside: avoid; }
+  .prz-layer { height: auto; color: #000; font-family: sans-serif; }
+  .prz-chunk { position: static; white-space: pre-wrap; }
 }`;
 
 let sheet = null;

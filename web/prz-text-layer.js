@@ -1,20 +1,18 @@
 // The text layer: the page's lines as Unicode text (lang="fa", dir="rtl")
 // over the drawing, transparent, for selecting and copying, the browser's
-// find, screen readers and printing. One element a line, at its line's top,
-// holding the document's text of its words with the bytes that end them
-// (blanks, line breaks), so that the layer's text, read in order, is the
-// document's text, and a phrase is found across words. The lines come in
-// chunks, each at its first line's top, filled one task at a time: the
-// chunks in view first, then the others in order, so that no task holds the
-// page long and the layout they cost is spread over frames. A run of empty
-// lines is one element.
+// find, screen readers and printing. Each line holds the document's text of
+// its words with the bytes that end them (blanks, line breaks), so that the
+// layer's text, read in order, is the document's text, and a phrase is found
+// across words; a line that its line break does not end ends in a <br>. The
+// lines come in chunks, each a block of lines a line step apart at its first
+// line's top, filled and laid out one task at a time: the chunks in view
+// first, then the others in order, so that no task holds the page long.
 import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
 
 // As markup: a carriage return too, which the parser would make a line feed.
 const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0)};`);
-const isLineEnd = (text) => text === '\n' || text === '\r\n' || text === '\r';
 
 export class TextLayer {
     #layer;
@@ -73,26 +71,15 @@ export class TextLayer {
         const { first, end, element } = this.#chunks[k];
         const page = this.#page, lines = this.#lines, step = page.lineStep;
         const html = [];
-        let blanks = '';  // a run of empty lines' line ends
-        const endBlanks = () => {
-            if (blanks) html.push(`<div class="prz-line prz-blanks">${escapeHtml(blanks)}</div>`);
-            blanks = '';
-        };
         for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
-            for (; step > 0 && top < lines.top(n); top += step) {
-                endBlanks();
-                html.push('<div class="prz-line"></div>');
-            }
+            for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
             const text = this.#pieces.slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd')).join('');
-            if (isLineEnd(text)) {
-                blanks += text;
-                continue;
-            }
-            endBlanks();
-            html.push(`<div class="prz-line">${escapeHtml(text)}</div>`);
+            html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
         }
-        endBlanks();
         element.innerHTML = html.join('');
+        // Laid out now, in the task that filled it, so that the cost falls
+        // where the tasks' slices count it rather than in the next frame.
+        void element.offsetHeight;
     }
 
     // What a selection range copies as when it lies in this layer: the

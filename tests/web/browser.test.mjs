@@ -83,20 +83,36 @@ async function open(path, { width = 800, height = 760, init } = {}) {
 
 const allText = (page) => page.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.textReady)));
 
-// The text layer's lines of view i that hold text: their tops in the layer
-// and their text.
-// A run of empty lines, which the layer holds as one element, counts a line each.
-const layerLines = (page, i) => page.evaluate((n) => {
+// The text layer of view i, in its lines' places: for each line of
+// `lines` (laidOutLines) that holds more than a line end, the top of its
+// first character in the layer, and its text.
+const layerLines = (page, i, lines) => page.evaluate((n, expected) => {
     const view = document.querySelectorAll('prz-view')[n];
     const layer = view.shadowRoot.querySelector('.prz-layer');
     const layerTop = layer.getBoundingClientRect().top;
-    const step = view.page.lineStep;
-    return [...layer.querySelectorAll('.prz-line')].filter((line) => line.textContent !== '').flatMap((line) => {
-        const top = Math.round(line.getBoundingClientRect().top - layerTop);
-        if (!line.classList.contains('prz-blanks')) return [{ top, text: line.textContent }];
-        return line.textContent.match(/\r\n|\r|\n/g).map((text, k) => ({ top: top + k * step, text }));
+    const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+    let node = walker.nextNode(), at = 0;
+    const range = document.createRange();
+    return expected.map(({ text }) => {
+        const shown = [];
+        let top = null;
+        while (shown.join('').length < text.length && node) {
+            const piece = node.data.slice(at, at + text.length - shown.join('').length);
+            if (top === null && piece.trim() !== '') {
+                range.setStart(node, at + piece.search(/\S/));
+                range.setEnd(node, at + piece.search(/\S/) + 1);
+                top = Math.round(range.getBoundingClientRect().top - layerTop);
+            }
+            shown.push(piece);
+            at += piece.length;
+            if (at === node.data.length) {
+                node = walker.nextNode();
+                at = 0;
+            }
+        }
+        return { top, text: shown.join('') };
     });
-}, i);
+}, i, lines);
 
 // The lines of a layout: each line's top and the document's text of its words.
 function laidOutLines(layout, bytes) {
@@ -106,6 +122,16 @@ function laidOutLines(layout, bytes) {
         lines[word.line].end = word.textEnd;
     }
     return lines.map(({ top, start, end }) => ({ top, text: documentText(bytes, start, end) }));
+}
+
+// Whether the layer's lines stand at the layout's: each line's first
+// character within its line's step (the layer's font is not the drawing's).
+function assertLinesAt(shown, lines, step, what) {
+    assert.deepEqual(shown.map((line) => line.text), lines.map((line) => line.text), `${what}: the lines' text`);
+    shown.forEach((line, n) => {
+        if (line.top === null) return;  // a line of blanks and line ends
+        assert.ok(line.top >= lines[n].top - step / 2 && line.top < lines[n].top + step, `${what}: line ${n} at ${line.top}, laid out at ${lines[n].top}`);
+    });
 }
 
 describe('the demo page', () => {
@@ -133,7 +159,8 @@ describe('the demo page', () => {
         for (const [i, name, options] of [[0, 'prose.prz', { pcfont: 1, pcsize: 26, width: 640 }],
                                           [1, 'long.prz', { pcfont: 2, pcsize: 22, width: 640 }]]) {
             const layout = await layoutDocument(sampleBytes[name], options);
-            assert.deepEqual(await layerLines(page, i), laidOutLines(layout, sampleBytes[name]), name);
+            const lines = laidOutLines(layout, sampleBytes[name]);
+            assertLinesAt(await layerLines(page, i, lines), lines, layout.lineStep, name);
         }
     });
 
@@ -158,14 +185,21 @@ describe('the demo page', () => {
         const layout = await layoutDocument(bytes, { pcfont: 1, pcsize: 26, width: 640 });
         const lines = laidOutLines(layout, bytes);
         // From the third character of the first line to the fifth of the third.
-        await page.evaluate(() => {
+        const from = 2, to = lines[0].text.length + lines[1].text.length + 5;
+        await page.evaluate((a, b) => {
             const layer = document.querySelector('prz-view').shadowRoot.querySelector('.prz-layer');
-            const [first, , third] = layer.querySelectorAll('.prz-line');
-            getSelection().setBaseAndExtent(first.firstChild, 2, third.firstChild, 5);
+            const place = (offset) => {
+                const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+                for (let node = walker.nextNode(); node; offset -= node.data.length, node = walker.nextNode()) {
+                    if (offset <= node.data.length) return [node, offset];
+                }
+                return null;
+            };
+            getSelection().setBaseAndExtent(...place(a), ...place(b));
             document.execCommand('copy');
-        });
+        }, from, to);
         const [copied] = await page.evaluate(() => window.copied);
-        assert.equal(copied, (lines[0].text + lines[1].text + lines[2].text).slice(2, lines[0].text.length + lines[1].text.length + 5));
+        assert.equal(copied, lines.map((line) => line.text).join('').slice(from, to));
         assert.ok(copied.includes(lines[0].text.slice(-3) + lines[1].text.slice(0, 3)), 'lines end in their blank or line end');
     });
 
@@ -177,7 +211,9 @@ describe('the demo page', () => {
         await page.keyboard.press('KeyC');
         await page.keyboard.up('Control');
         const clipboard = await page.evaluate(() => navigator.clipboard.readText());
-        for (const name of ['prose.prz', 'long.prz']) assert.ok(clipboard.includes(converted(sampleBytes[name]).trimEnd()), name);
+        // Each document's text, with line ends where its lines wrap, as the browser shows it.
+        const squeezed = (text) => text.replace(/\s+/g, '');
+        for (const name of ['prose.prz', 'long.prz']) assert.ok(squeezed(clipboard).includes(squeezed(converted(sampleBytes[name]))), name);
         assert.ok(clipboard.startsWith('Persian text in a web page'));
         await page.evaluate(() => getSelection().removeAllRanges());
     });
@@ -196,7 +232,10 @@ describe('the demo page', () => {
             const found = window.find(words, false, false, true);
             const view = document.querySelectorAll('prz-view')[1];
             const [range] = getSelection().getComposedRanges({ shadowRoots: [view.shadowRoot] });
-            range.startContainer.parentElement.scrollIntoView({ block: 'center' });
+            const at = document.createRange();
+            at.setStart(range.startContainer, range.startOffset);
+            const layer = view.shadowRoot.querySelector('.prz-scroll');
+            layer.scrollTop += at.getBoundingClientRect().top - layer.getBoundingClientRect().top - 100;
             return found && view.shadowRoot.contains(range.startContainer);
         }, phrase);
         await page.waitForFunction(() => document.querySelectorAll('prz-view')[1].offset > 1500);
@@ -474,7 +513,9 @@ describe('sizes', () => {
         await page.evaluate(() => document.querySelectorAll('prz-view')[2].textReady);
         assert.deepEqual((await laidOut())[2], [500, 500, 490]);
         const bytes = sampleBytes['prose.prz'];
-        assert.deepEqual(await layerLines(page, 2), laidOutLines(await layoutDocument(bytes, { width: 500 }), bytes), 're-wrapped');
+        const layout = await layoutDocument(bytes, { width: 500 });
+        const lines = laidOutLines(layout, bytes);
+        assertLinesAt(await layerLines(page, 2, lines), lines, layout.lineStep, 're-wrapped');
         // The page's CSS for canvases, divs and buttons reached none of the views' insides.
         assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('prz-view').shadowRoot
             .querySelector('button')).display), 'block');
@@ -577,7 +618,7 @@ test('under forced colors the views keep their own colors', { skip: onlyChromium
     await (await page.createCDPSession()).send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
     const colors = await page.evaluate(() => {
         const root = document.querySelector('prz-view').shadowRoot;
-        return [matchMedia('(forced-colors: active)').matches, getComputedStyle(root.querySelector('.prz-line')).color,
+        return [matchMedia('(forced-colors: active)').matches, getComputedStyle(root.querySelector('.prz-chunk')).color,
                 getComputedStyle(root.querySelector('.prz-up'), '::after').borderBottomColor];
     });
     assert.deepEqual(colors, [true, 'rgba(0, 0, 0, 0)', 'rgb(0, 0, 0)']);
