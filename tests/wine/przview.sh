@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # przview.sh SCRATCH: tools/przview as a user runs it, with no display
 # (an Xvfb of its own): a document's picture has the window's size and shows
-# the parameters given (another face and size, other pixels); a page's
+# the parameters given (another face and size, other pixels; a size past 16
+# bits as the plug-in reads it); a page's
 # picture has the page's size; a missing file and a wrong option are refused
 # with their exit status. BUILD names the build tree przview uses.
 set -euo pipefail
@@ -39,6 +40,12 @@ expect 0 "with a face and a size" "$here/samples/poem.prz" --window 320x200 --fa
 differing=$(compare -metric AE "$scratch/plain.png" "$scratch/given.png" null: 2>&1 || true)
 [ "${differing%% *}" != 0 ] || fail "--face 2 --size 30 draws the same pixels as neither"
 
+# The plug-in keeps a size's low 16 bits: 65566 is 30.
+expect 0 "a size past 16 bits" "$here/samples/poem.prz" --window 320x200 --face 2 --size 65566 \
+  --screenshot "$scratch/wrapped.png"
+differing=$(compare -metric AE "$scratch/given.png" "$scratch/wrapped.png" null: 2>&1 || true)
+[ "${differing%% *}" = 0 ] || fail "--size 65566 draws other pixels than --size 30: $differing"
+
 printf '<embed src="%s" width="300" height="150">\n' "$here/samples/prose.prz" >"$scratch/page.html"
 expect 0 "a page" "$scratch/page.html" --face 3 --screenshot "$scratch/page.png"
 [ "$(size_of "$scratch/page.png")" = 316x166 ] || fail "the page's picture: $(size_of "$scratch/page.png"), not 316x166"
@@ -47,5 +54,7 @@ expect 1 "a missing document" "$scratch/missing.prz" --screenshot "$scratch/miss
 grep -q "cannot read" "$scratch/out" || fail "a missing document: says so: $(cat "$scratch/out")"
 expect 2 "a face that is none" "$here/samples/poem.prz" --face 9
 grep -q "from 1 to 4" "$scratch/out" || fail "a face that is none: names the faces: $(cat "$scratch/out")"
+expect 2 "a size that is no number" "$here/samples/poem.prz" --size 24px
+grep -q "a whole number" "$scratch/out" || fail "a size that is no number: says what it wants: $(cat "$scratch/out")"
 
 exit "$failed"
