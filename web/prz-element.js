@@ -43,8 +43,7 @@ const CSP_HINT = 'prz-view: this page\'s Content-Security-Policy does not allow 
     'plain text. Add \'wasm-unsafe-eval\' to its script-src directive (or default-src, if it has no script-src).';
 let hinted = false;
 
-// The connected views, and how each answers a copy and a resize of the
-// window (definePrzView).
+// The connected views, and how each answers a copy (definePrzView).
 const connectedViews = new Map();
 
 // Whether `node` holds content to show (an element, or text other than blanks).
@@ -82,14 +81,49 @@ export class PrzView extends ElementBase {
     #painter;
     #textLayer;
     #bar;
-    #resizeObserver;
-    #ratioQuery = null;    // matches the device's pixel ratio the canvas was made for
 
+    // One observer of every view's box in CSS pixels and in the device's (a
+    // zoom changes the latter alone).
+    static #boxes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver((entries) => {
+        for (const entry of entries) entry.target.#resized(entry);
+    });
+
+    // The device's pixel ratio as the views' canvases were made for it, and
+    // the media query that tells when it changes.
+    static #ratio = null;
+    static #ratioQuery = null;
+
+    static #watchRatio() {
+        PrzView.#ratioQuery?.removeEventListener('change', PrzView.#ratioChanged);
+        PrzView.#ratio = window.devicePixelRatio || 1;
+        PrzView.#ratioQuery = matchMedia(`(resolution: ${PrzView.#ratio}dppx)`);
+        PrzView.#ratioQuery.addEventListener('change', PrzView.#ratioChanged);
+    }
+
+    // A zoom or a move to another screen changes the pixel ratio: every
+    // view's canvas is made anew for it. Browsers tell of it by the ratio's
+    // media query, or by a resize of the window alone.
+    static #ratioChanged() {
+        if ((window.devicePixelRatio || 1) === PrzView.#ratio) return;
+        PrzView.#watchRatio();
+        for (const view of connectedViews.keys()) view.#invalidate();
+    }
+
+    static {
+        globalThis.window?.addEventListener('resize', () => PrzView.#ratioChanged());
+    }
+
+    // Light, so that a page of a hundred views makes them quickly: the frame
+    // is built in a task of its own once connected, or when first needed.
     constructor() {
         super();
         this.#newReady();
         this.#shadow = this.attachShadow({ mode: 'open' });
         adoptStyle(this.#shadow);
+    }
+
+    #build() {
+        if (this.#frame) return;
         this.#shadow.innerHTML = FRAME_HTML;
         this.#frame = this.#shadow.firstElementChild;
         const [canvas, scroller, message, buttons, bar, dialog] = this.#frame.children;
@@ -104,14 +138,14 @@ export class PrzView extends ElementBase {
             step: (lines) => this.#step(lines),
             toPosition: (position) => { if (this.#page) this.offset = positionOffset(position, this.#page.documentHeight); },
         });
-        // The box in CSS pixels, and in the device's: a zoom changes the latter alone.
-        this.#resizeObserver = new ResizeObserver(([entry]) => {
-            const box = entry.contentBoxSize?.[0];
-            const width = Math.floor(box ? box.inlineSize : entry.contentRect.width);
-            const height = Math.floor(box ? box.blockSize : entry.contentRect.height);
-            if (this.#box?.width !== width || this.#box?.height !== height) this.#box = { width, height };
-            this.#invalidate();
-        });
+    }
+
+    #resized(entry) {
+        const box = entry.contentBoxSize?.[0];
+        const width = Math.floor(box ? box.inlineSize : entry.contentRect.width);
+        const height = Math.floor(box ? box.blockSize : entry.contentRect.height);
+        if (this.#box?.width !== width || this.#box?.height !== height) this.#box = { width, height };
+        this.#invalidate();
     }
 
     // --- the attributes, reflected -------------------------------------------
@@ -148,6 +182,7 @@ export class PrzView extends ElementBase {
     // it scrolls there.
     get offset() { return this.#offset; }
     set offset(value) {
+        this.#build();
         const height = this.#page ? this.#page.documentHeight : 0;
         this.#offset = Math.max(0, Math.min(height, Math.trunc(Number(value) || 0)));
         this.#scroller.scrollTop = this.#offset;
@@ -175,24 +210,28 @@ export class PrzView extends ElementBase {
         this.#text = new Promise((resolve) => { this.#textFilled = resolve; });
     }
 
+    // The view takes its size at once; its frame, the loads and the box's
+    // observation start in a task of their own, soon after.
     connectedCallback() {
-        connectedViews.set(this, { copy: (event) => this.#copied(event), resize: () => this.#ratioChanged() });
+        connectedViews.set(this, (event) => this.#copied(event));
+        if (!PrzView.#ratioQuery) PrzView.#watchRatio();
         this.#sizeFromAttributes();
-        try {
-            this.#resizeObserver.observe(this, { box: 'device-pixel-content-box' });
-        } catch {
-            this.#resizeObserver.observe(this);  // a browser without it has the ratio's media query
-        }
-        this.#watchRatio();
-        this.#preload();
-        this.#start();
+        schedule(DRAW, () => {
+            if (!this.isConnected) return;
+            this.#build();
+            try {
+                PrzView.#boxes.observe(this, { box: 'device-pixel-content-box' });
+            } catch {
+                PrzView.#boxes.observe(this);  // a browser without it has the ratio's media query
+            }
+            this.#preload();
+            this.#start();
+        });
     }
 
     disconnectedCallback() {
         connectedViews.delete(this);
-        this.#resizeObserver.disconnect();
-        this.#ratioQuery?.removeEventListener('change', this.#ratioChanged);
-        this.#ratioQuery = null;
+        PrzView.#boxes.unobserve(this);
     }
 
     attributeChangedCallback(name, before, after) {
@@ -211,21 +250,6 @@ export class PrzView extends ElementBase {
             if (length) this.style.setProperty(`--prz-${name}`, length);
             else this.style.removeProperty(`--prz-${name}`);
         }
-    }
-
-    // A zoom or a move to another screen changes the pixel ratio: the canvas
-    // is made anew for it. Browsers tell of it by the ratio's media query, or
-    // by a resize of the window alone.
-    #ratioChanged = () => {
-        if (this.#ratioQuery?.matches) return;
-        this.#watchRatio();
-        this.#invalidate();
-    };
-
-    #watchRatio() {
-        this.#ratioQuery?.removeEventListener('change', this.#ratioChanged);
-        this.#ratioQuery = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-        this.#ratioQuery.addEventListener('change', this.#ratioChanged);
     }
 
     #parameters() {
@@ -274,6 +298,7 @@ export class PrzView extends ElementBase {
     }
 
     #show(bytes, warning) {
+        this.#build();
         this.#bytes = bytes.slice(0, MAX_DOCUMENT_BYTES);
         this.#warnings = [];
         if (warning) this.#warn(warning);
@@ -294,6 +319,7 @@ export class PrzView extends ElementBase {
     // Shows why no document is shown, tells the page (prz-error, ready) and,
     // unless `logged` is false, the console.
     #fail(message, logged = true) {
+        this.#build();
         this.#bytes = null;
         this.#page = null;
         this.#laidOut = null;
@@ -329,6 +355,7 @@ export class PrzView extends ElementBase {
     }
 
     #layOutAndDraw(engine) {
+        this.#build();
         const { width, height } = this.#box;
         const parameters = this.#parameters();
         const inputs = `${parameters.fontChoice} ${parameters.fontSize} ${width}`;
@@ -374,6 +401,7 @@ export class PrzView extends ElementBase {
     // The document as plain right-to-left text, where the engine or its
     // fonts cannot be had, with a short note; the site owner is told the fix.
     #showPlain(error) {
+        this.#build();
         const refused = error?.refused === true;
         if (refused && !hinted) {
             hinted = true;
@@ -400,7 +428,7 @@ export class PrzView extends ElementBase {
 
     // Draws the band as the plug-in's paint does, and the bar's position.
     #draw() {
-        if (!this.#box || this.#plain) return;
+        if (!this.#box || this.#plain || !this.#frame) return;
         const page = this.#bytes ? this.#page : null;
         this.#painter.paint(page, this.#lines, page ? this.#lines.band(this.#offset, this.#box.height) : null, this.#offset);
         this.#bar.update(this.#offset, page ? page.documentHeight : 0, this.#box.height);
@@ -442,6 +470,7 @@ export class PrzView extends ElementBase {
     // A selection that lies in the text layer copies as the document's text it
     // covers; one that reaches beyond it is the browser's to copy.
     #copied(event) {
+        this.#build();
         if (!this.#bytes || !event.clipboardData) return;
         const text = this.#textLayer.selectedText(selectionRange(this.ownerDocument, this.#shadow));
         if (text === null) return;
@@ -490,17 +519,13 @@ async function fetchDocument(url, doc) {
 }
 
 // Registers <prz-view> in this window unless it is there already, with the
-// listeners every view needs once: where the browser sends a copy depends
-// on focus, so every view looks at the selection; a resize of the window may
-// be a zoom. Whether it registered.
+// one copy listener every view needs: where the browser sends a copy depends
+// on focus, so every view looks at the selection. Whether it registered.
 export function definePrzView() {
     if (typeof customElements === 'undefined' || customElements.get('prz-view')) return false;
     customElements.define('prz-view', PrzView);
     document.addEventListener('copy', (event) => {
-        for (const { copy } of connectedViews.values()) if (!event.defaultPrevented) copy(event);
-    });
-    window.addEventListener('resize', () => {
-        for (const { resize } of connectedViews.values()) resize();
+        for (const copy of connectedViews.values()) if (!event.defaultPrevented) copy(event);
     });
     return true;
 }
