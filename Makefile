@@ -152,8 +152,11 @@ DIST := $(BUILD)/dist
 package: win32 win64 fonts
 	@tools/install-deps.sh nsis zip
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
+	@mkdir -p $(DIST)/parts
+	@makensis -V2 -WX -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
 	  -DFONTS_DIR=$(abspath $(FONTS)) -DTEXTS_DIR=$(abspath $(DIST))/texts \
+	  -DUNINSTALLER_FILE=$(abspath $(DIST))/parts/uninstall.exe \
 	  -DOUT_FILE=$(abspath $(DIST))/prz-plugin-setup.exe packaging/prz-plugin.nsi
 	@packaging/make-zip.sh $(DIST)/prz-plugin.zip $(WIN32)/npprz32.dll $(WIN64)/npprz64.dll $(FONTS)
 	@echo "made $(DIST)/prz-plugin-setup.exe and $(DIST)/prz-plugin.zip"
@@ -172,7 +175,9 @@ stage: build fonts
 # floor and against FriBidi and HarfBuzz, all in one run, optimised, in a tree
 # of their own. First callgrind counts instructions and branch mispredictions
 # of every pass (repeatable, unlike times on a busy machine), then the timed
-# run ends with the table of figures and ratios.
+# run ends with the table of figures and ratios. Then the converter: decode
+# and encode against iconv and the Python converter it replaced, a batch of
+# 10,000 documents on every core, web archive throughput.
 BENCH := $(BUILD)/bench
 
 .PHONY: bench
@@ -185,6 +190,8 @@ bench:
 	@valgrind --tool=callgrind --branch-sim=yes --collect-atstart=no --callgrind-out-file=$(BENCH)/callgrind.out \
 	  $(BENCH)/bench/prz-bench --counts 2>$(BENCH)/callgrind.log
 	@$(BENCH)/bench/prz-bench --callgrind-dir=$(BENCH)
+	@cmake --build $(BENCH) -j$(JOBS) --target prz-convert-bench prz-convert
+	@$(PYTHON) bench/convert_bench.py --bench $(BENCH)/bench/prz-convert-bench --convert $(BENCH)/convert/prz-convert
 
 # The paint under Wine, not part of `make test` either: przhost's benchmark
 # mode times paints of the same 31999-byte document in a real window (median

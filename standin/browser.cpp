@@ -1,13 +1,13 @@
 #include "standin/browser.h"
 
+#include "engine/engine.h"
+#include "standin/local_file.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/quoted.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace standin {
@@ -27,6 +27,9 @@ void logCall(const char* format, ...)
 
 namespace {
 
+// What a stream pushes of its file: as much as the plug-in reads of a
+// document, and a byte more.
+constexpr size_t DeliveredBytes = size_t(prz::MaxDocumentBytes) + 1;
 
 // GetProcAddress's result, as the function type the export has.
 template <class F>
@@ -139,9 +142,9 @@ NPError setWindow(Plugin& plugin, Instance& instance, HWND hwnd, int x, int y, i
 Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path, const std::string& type)
 {
     Delivery delivery;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return delivery;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LocalFile file = readLocalFile(path, DeliveredBytes);
+    if (file.state != LocalFile::State::Read) return delivery;
+    std::string& bytes = file.head;
     delivery.read = true;
 
     std::string url = "file:///" + path;

@@ -100,7 +100,8 @@ struct Delivery {
 // Hands a local file (a Windows path) to the instance as a browser does:
 // NPP_NewStream, the bytes pushed through NPP_WriteReady and NPP_Write,
 // NPP_StreamAsFile with the path if the plug-in asked for a file, and
-// NPP_DestroyStream.
+// NPP_DestroyStream. Only a file on disk (local_file.h), and of it only the
+// first bytes, as many as a document can hold and one more, are pushed.
 Delivery deliverFile(Plugin& plugin, Instance& instance, const std::string& path,
                      const std::string& type = "plugin/prz");
 

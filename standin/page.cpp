@@ -100,10 +100,19 @@ size_t readAttributes(const std::string& html, size_t at, std::vector<Param>* at
     }
 }
 
-int lineAt(const std::string& html, size_t at)
-{
-    return 1 + int(std::count(html.begin(), html.begin() + long(at), '\n'));
-}
+// The line of each place asked for, places in order: the text is counted once.
+struct LineCounter {
+    const std::string& text;
+    size_t countedTo = 0;
+    int line = 1;
+
+    int lineAt(size_t at)
+    {
+        line += int(std::count(text.begin() + long(countedTo), text.begin() + long(at), '\n'));
+        countedTo = at;
+        return line;
+    }
+};
 
 std::string collapsedSpaces(const std::string& text)
 {
@@ -121,9 +130,10 @@ std::string collapsedSpaces(const std::string& text)
 
 }  // namespace
 
-Page parsePage(const std::string& html)
+Page parsePage(const std::string& html, size_t maxEmbeds)
 {
     Page page;
+    LineCounter lines{html};
     const size_t n = html.size();
     size_t at = 0;
     while ((at = html.find('<', at)) != std::string::npos) {
@@ -140,8 +150,12 @@ Page parsePage(const std::string& html)
         }
         const std::string name = html.substr(at + 1, nameEnd - at - 1);
         if (sameText(name, "embed")) {
+            if (page.embeds.size() == maxEmbeds) {
+                page.moreEmbeds = true;
+                break;
+            }
             EmbedTag tag;
-            tag.line = lineAt(html, at);
+            tag.line = lines.lineAt(at);
             at = readAttributes(html, nameEnd, &tag.attributes);
             page.embeds.push_back(tag);
         } else if (sameText(name, "script") || sameText(name, "style") || sameText(name, "title")) {

@@ -5,6 +5,7 @@
 
 #include "standin/param.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,16 @@ struct EmbedTag {
 struct Page {
     std::string title;
     std::vector<EmbedTag> embeds;
+    bool moreEmbeds = false;  // there are embeds past the first maxEmbeds
 };
 
 // Tags inside comments, scripts and styles do not count. Attribute values
 // may be quoted with " or ', or unquoted; character references in them
 // (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) are decoded, others kept.
-Page parsePage(const std::string& html);
+// Reading ends at the first embed past `maxEmbeds`, so that a page asks for
+// no more however many it holds, and its time grows with the page's length
+// alone.
+Page parsePage(const std::string& html, size_t maxEmbeds = SIZE_MAX);
 
 // The first attribute of that name, letter case aside; null if none.
 const std::string* attribute(const EmbedTag& tag, const std::string& name);

@@ -8,6 +8,7 @@
 #include "standin/capture.h"
 #include "standin/document_contents.h"
 #include "standin/drawn_words.h"
+#include "standin/local_file.h"
 #include "standin/page.h"
 #include "standin/page_window.h"
 #include "standin/plugin_fonts.h"
@@ -19,15 +20,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A printf format: the largest --size, then twice the plug-in's document limit.
+// A printf format: the largest --size; the plug-in's document limit twice;
+// the limits of a page: its bytes in MiB, its embeds, an instance's
+// parameters; the exit status of a page shown in part.
 const char Usage[] =
     "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
     "       przhost --bench [--paints N] [--plugin DLL] [--size WxH] [DOCUMENT.prz]\n"
@@ -76,14 +77,36 @@ const char Usage[] =
     "Embeds without a width or height get 400 x 300. Warned about on standard\n"
     "error, and shown all the same: a document over %d bytes (the plug-in\n"
     "shows its first %d), one that looks like UTF-8 text or binary data\n"
-    "(tools/prz-convert makes documents of UTF-8 text), an embed whose document\n"
-    "is missing, a face the plug-in asks for that the system lacks.\n"
+    "(prz-convert makes documents of UTF-8 text), a face the plug-in asks\n"
+    "for that the system lacks. Only files on disk are read, never a device, a\n"
+    "pipe or a folder; of a document no more than the plug-in reads. A page may\n"
+    "be up to %d MiB, and of its embeds the first %d are shown, each with up to\n"
+    "%d attributes (--param's included).\n"
     "\n"
-    "Exit status: 0 shown; 1 bad input: a page or document refused, missing or\n"
-    "unreadable, a window size the display cannot give, a failure; 2 wrong usage.\n";
+    "Exit status:\n"
+    "  0  every embed shown\n"
+    "  1  bad input: a page or document refused, missing, no file or\n"
+    "     unreadable, a page too big or an embed with too many attributes, a\n"
+    "     window size the display cannot give; or a failure: the plug-in\n"
+    "     cannot start, the --screenshot or --words file cannot be written\n"
+    "  2  wrong usage\n"
+    "  %d  shown in part: an embed not shown, because its document is missing,\n"
+    "     no file or unreadable, its src names no local file, NPP_New refused\n"
+    "     it, or it is past the embeds a page may have\n";
 
 constexpr int Margin = 8;  // around the page and between embeds
 constexpr int MaxSize = 8192;  // of --size, each way
+// What a page may ask for: more bytes than a page is refused; embeds past
+// MaxEmbeds are not shown (a thousand instances take some 5000 windows and
+// 2000 fonts, well within what Windows and Wine give a process); an instance
+// gets at most MaxParams parameters (NPP_New counts them in 16 bits).
+constexpr int MaxPageMiB = 16;
+constexpr size_t MaxPageBytes = size_t(MaxPageMiB) << 20;
+constexpr size_t MaxEmbeds = 1000;
+constexpr size_t MaxParams = 1000;
+// The exit status of a page not shown whole. 3 is left to the C runtime,
+// which ends an aborted program with it.
+constexpr int ShownInPart = 4;
 constexpr int DefaultWidth = 400;
 constexpr int DefaultHeight = 300;
 
@@ -110,7 +133,8 @@ struct Options {
 
 void printUsage(std::FILE* out)
 {
-    std::fprintf(out, Usage, MaxSize, int(prz::MaxDocumentBytes), int(prz::MaxDocumentBytes));
+    std::fprintf(out, Usage, MaxSize, int(prz::MaxDocumentBytes), int(prz::MaxDocumentBytes), MaxPageMiB,
+                 int(MaxEmbeds), int(MaxParams), ShownInPart);
 }
 
 int refuse(const std::string& why)
@@ -238,47 +262,49 @@ std::string besideThisProgram(const char* name)
     return folderOf(std::string(self, length < sizeof self ? length : 0)) + "\\" + name;
 }
 
-bool readText(const std::string& path, std::string& text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // Warns, naming the document as `what`, when the plug-in will not show it as
-// its author meant; false if it cannot be read.
-bool checkDocument(const std::string& path, const std::string& what)
+// its author meant. Reads what the plug-in reads of it, and a byte more.
+standin::LocalFile checkDocument(const std::string& path, const std::string& what)
 {
-    std::string bytes;
-    if (!readText(path, bytes)) return false;
-    if (bytes.size() > size_t(prz::MaxDocumentBytes))
-        warn(what + " is " + std::to_string(bytes.size()) + " bytes long: the plug-in shows its first " +
+    const standin::LocalFile file = standin::readLocalFile(path, size_t(prz::MaxDocumentBytes) + 1);
+    if (file.state != standin::LocalFile::State::Read) return file;
+    if (file.size > uint64_t(prz::MaxDocumentBytes))
+        warn(what + " is " + std::to_string(file.size) + " bytes long: the plug-in shows its first " +
              std::to_string(prz::MaxDocumentBytes) + " only");
-    switch (standin::contentsOf(bytes)) {
+    switch (standin::contentsOf(file.head)) {
     case standin::Contents::Utf8Text:
         warn(what + " looks like UTF-8 text, not a document in the plug-in's encoding: convert it with " +
-             "tools/prz-convert");
+             "prz-convert");
         break;
     case standin::Contents::Binary:
         warn(what + " looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), " +
-             "not a text document: write the text as UTF-8 and convert it with tools/prz-convert");
+             "not a text document: write the text as UTF-8 and convert it with prz-convert");
         break;
     case standin::Contents::Document: break;
     }
-    return true;
+    return file;
 }
 
 // One <embed> (or the lone document) as the host shows it.
 struct Embed {
+    std::string where;                 // how messages name it
     std::string type;                  // the MIME type it is handed to the plug-in as
     std::vector<standin::Param> params;
     std::string file;                  // the document, a local path; empty: none
+    std::string noFile;                // why a src names no local file
     RECT box{};                        // in the frame's client area
     HWND window = nullptr;
     standin::Instance instance;
     bool created = false;              // NPP_New succeeded
 };
+
+// More parameters than an instance may have: the refusal, else empty.
+std::string tooManyParams(const Embed& embed)
+{
+    if (embed.params.size() <= MaxParams) return "";
+    return embed.where + " has " + std::to_string(embed.params.size()) +
+           " attributes with the --param's; an instance gets at most " + std::to_string(MaxParams);
+}
 
 // The embeds of a page, with their types and places; a refusal in `error`.
 std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, const standin::Page& page,
@@ -317,14 +343,12 @@ std::vector<std::unique_ptr<Embed>> pageEmbeds(const std::string& pagePath, cons
             error = where + " has neither a type nor a src";
             return {};
         }
-        if (src && !src->empty()) {
-            std::string why;
-            embed->file = standin::localPath(folderOf(pagePath), *src, why);
-            if (embed->file.empty()) warn(where + ": " + why + "; the instance gets no document");
-            else checkDocument(embed->file, where + ": " + embed->file);  // unreadable: show() says so
-        }
+        embed->where = where;
+        if (src && !src->empty()) embed->file = standin::localPath(folderOf(pagePath), *src, embed->noFile);
         embed->params = tag.attributes;
         embed->params.insert(embed->params.end(), options.params.begin(), options.params.end());
+        error = tooManyParams(*embed);
+        if (!error.empty()) return {};
         const int width = standin::lengthValue(standin::attribute(tag, "width"), options.width, DefaultWidth);
         const int height = standin::lengthValue(standin::attribute(tag, "height"), options.height, DefaultHeight);
         embed->box = RECT{Margin, y, Margin + width, y + height};
@@ -342,23 +366,44 @@ struct Host {
     HWND frame = nullptr;
     bool open = false;  // instances not yet destroyed
 
-    void show()
+    // Each embed in turn, its document looked at as its instance is made;
+    // true when every one was shown, else each that was not is warned about.
+    bool show()
     {
         open = true;
-        for (auto& e : embeds) {
-            e->created = standin::newInstance(plugin, e->instance, e->params, mode, nullptr, e->type) == NPERR_NO_ERROR;
-            if (!e->created) {
-                warn("NPP_New refused instance " + std::to_string(e->instance.number));
-                continue;
-            }
-            const RECT& b = e->box;
-            e->window = standin::createPluginWindow(frame, b.left, b.top, b.right - b.left, b.bottom - b.top);
-            standin::setWindow(plugin, e->instance, e->window, b.left, b.top, b.right - b.left, b.bottom - b.top);
-            if (e->file.empty()) continue;
-            if (!standin::deliverFile(plugin, e->instance, e->file, e->type).read)
-                warn("cannot read " + e->file + "; instance " + std::to_string(e->instance.number) +
-                     " gets no document");
-        }
+        bool all = true;
+        for (auto& e : embeds) all = showEmbed(*e) && all;
+        return all;
+    }
+
+    bool showEmbed(Embed& e)
+    {
+        // A page's document is looked at as its instance is made; a lone one
+        // was, before the window opened.
+        const std::string unread =
+            e.file.empty() || mode == NP_FULL ? "" : standin::whyNotRead(checkDocument(e.file, e.where + ": " + e.file));
+        e.created = standin::newInstance(plugin, e.instance, e.params, mode, nullptr, e.type) == NPERR_NO_ERROR;
+        const std::string instance = "instance " + std::to_string(e.instance.number);
+        if (!e.created) return fails("NPP_New refused " + instance);
+        const RECT& b = e.box;
+        e.window = standin::createPluginWindow(frame, b.left, b.top, b.right - b.left, b.bottom - b.top);
+        if (!e.window) return fails("cannot create a window for " + instance);
+        if (standin::setWindow(plugin, e.instance, e.window, b.left, b.top, b.right - b.left, b.bottom - b.top) !=
+            NPERR_NO_ERROR)
+            return fails("NPP_SetWindow refused " + instance);
+        if (!e.noFile.empty()) return fails(e.where + ": " + e.noFile + "; " + instance + " gets no document");
+        if (e.file.empty()) return true;
+        if (!unread.empty()) return fails(e.file + " " + unread + "; " + instance + " gets no document");
+        const standin::Delivery delivery = standin::deliverFile(plugin, e.instance, e.file, e.type);
+        if (!delivery.read) return fails("cannot read " + e.file + "; " + instance + " gets no document");
+        if (delivery.opened != NPERR_NO_ERROR) return fails("NPP_NewStream refused the document of " + instance);
+        return true;
+    }
+
+    static bool fails(const std::string& what)
+    {
+        warn(what);
+        return false;
     }
 
     // A full-page instance follows the window's size.
@@ -440,13 +485,22 @@ int main(int argc, char** argv)
     const std::string extension = standin::sourceExtension(document);
     std::string title = document.substr(document.find_last_of("\\/") + 1);
     int width = options.width, height = options.height;
+    bool allEmbeds = true;  // the page has no embeds past those shown
     if (extension == "html" || extension == "htm") {
-        std::string html;
-        if (!readText(document, html)) return refuse("cannot read " + document);
-        const standin::Page page = standin::parsePage(html);
+        const standin::LocalFile html = standin::readLocalFile(document, MaxPageBytes + 1);
+        if (html.state != standin::LocalFile::State::Read) return refuse(document + " " + standin::whyNotRead(html));
+        if (html.size > MaxPageBytes)
+            return refuse(document + " is " + std::to_string(html.size) + " bytes long; przhost reads pages of up to " +
+                          std::to_string(MaxPageMiB) + " MiB");
+        const standin::Page page = standin::parsePage(html.head, MaxEmbeds);
         std::string error;
         host.embeds = pageEmbeds(document, page, registration, pluginName, options, error);
         if (host.embeds.empty()) return refuse(error);
+        if (page.moreEmbeds) {
+            warn(document + " has more than " + std::to_string(MaxEmbeds) + " embeds; przhost shows the first " +
+                 std::to_string(MaxEmbeds) + " only");
+            allEmbeds = false;
+        }
         if (!page.title.empty()) title = page.title;
         width = height = 0;
         for (const auto& e : host.embeds) {
@@ -460,9 +514,13 @@ int main(int argc, char** argv)
             return refuse(options.document + ": " + pluginName + " does not claim the extension " +
                           (extension.empty() ? std::string("(none)") : "." + extension) + " (it claims " +
                           standin::describe(registration) + "); give a document of that type or an HTML page");
-        if (!checkDocument(document, document)) return refuse("cannot read the document " + document);
+        const standin::LocalFile file = checkDocument(document, document);
+        if (file.state != standin::LocalFile::State::Read)
+            return refuse("the document " + document + " " + standin::whyNotRead(file));
+        embed->where = document;
         embed->file = document;
         embed->params = options.params;
+        if (const std::string error = tooManyParams(*embed); !error.empty()) return usageError(error);
         embed->box = RECT{0, 0, width, height};
         host.embeds.push_back(std::move(embed));
         host.mode = NP_FULL;
@@ -492,7 +550,7 @@ int main(int argc, char** argv)
         return refuse(failed);
     {
         const standin::FaceRecorder asked(host.plugin.module.handle);
-        host.show();
+        allEmbeds = host.show() && allEmbeds;
         for (const standin::MissingFace& face : standin::missingFaces(asked.faces))
             warn("the face " + face.asked + " is not installed (the system gives " + face.given +
                  " instead): the text in it shows as other letters; install the plug-in's fonts (make fonts " +
@@ -525,5 +583,5 @@ int main(int argc, char** argv)
     host.close();  // if the loop ended some other way
     standin::stopPlugin(host.plugin);
     if (standin::callLog && standin::callLog != stdout) std::fclose(standin::callLog);
-    return status;
+    return status == 0 && !allEmbeds ? ShownInPart : status;
 }

@@ -71,8 +71,9 @@ status=0
 wine "$przhost" "${options[@]}" "$(winepath -w "$file")" </dev/null || status=$?
 # Wine's own processes go before the display they draw on.
 wineserver -w
-[ "$status" -eq 0 ] || exit "$status"
-if [ -n "$out" ]; then
+# A page shown in part (status 4) has its picture all the same.
+if [ -n "$out" ] && { [ "$status" -eq 0 ] || [ "$status" -eq 4 ]; }; then
   convert "$tmp/page.bmp" "$out"
   echo "the picture is in $out"
 fi
+exit "$status"

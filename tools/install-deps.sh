@@ -11,14 +11,17 @@ wine=(wine wine32:i386 wine64 xvfb xauth)
 fonts=(python3 python3-fonttools ttfautohint fonts-farsiweb fonts-noto-core fonts-liberation)
 extra=(imagemagick)
 installer=(nsis zip)
-# The converter's man page, from its --help.
+# The converter's man page, from its --help; zlib for its web archives (and
+# its static build); Dask for the job that runs it on a cluster.
 man=(help2man)
+convert=(zlib1g-dev python3-dask python3-distributed)
 # The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
 # WOFF2 fonts, the browser tests in Debian's chromium and firefox-esr (and
 # WebKit's WebDriver), printed pages read back with poppler's pdftotext.
 web=(clang lld llvm python3-brotli chromium firefox-esr webkit2gtk-driver poppler-utils)
 
-want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${web[@]}")
+want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${convert[@]}"
+  "${web[@]}")
 # Node and npm from Debian unless some other install already gives them.
 command -v node >/dev/null || want+=(nodejs)
 command -v npm >/dev/null || want+=(npm)

@@ -40,7 +40,7 @@ export function contentsOf(bytes, type = '') {
 // What is wrong with a document `what` of these contents that is not shown
 // (null when it is shown).
 export function contentsError(contents, what) {
-    const convert = 'tools/prz-convert';
+    const convert = 'prz-convert';
     switch (contents) {
     case 'html': return `${what} is an HTML page, not a document (type ${IDENTITY.mimeType})`;
     case 'utf8': return `${what} looks like UTF-8 text, not a document in the plug-in's encoding: convert it with ${convert}`;

@@ -20,7 +20,7 @@ import { positionOffset, SCROLL_BAR_HTML, ScrollBar } from './prz-scroll-bar.js'
 import { adoptStyle } from './prz-style.js';
 import { DRAW, FILL, schedule } from './prz-tasks.js';
 import { TextLayer } from './prz-text-layer.js';
-import { documentText } from './prz-text.js';
+import { documentText, plainText } from './prz-text.js';
 
 // A width or height attribute as a CSS length: whole pixels ("300",
 // "300px") or a percentage ("50%"), as an <embed>'s; null for anything else.
@@ -170,8 +170,14 @@ export class PrzView extends ElementBase {
     // Settles when the text layer holds the whole document.
     get textReady() { return this.ready.then(() => this.#text); }
 
-    // The document as Unicode text in reading order, as prz-convert --to-utf8 gives it.
-    get text() { return this.#bytes ? documentText(this.#bytes) : ''; }
+    // The document as Unicode text in reading order, as prz-convert --to-utf8
+    // gives it; from the first drawing on (the engine reads it).
+    // Where the engine cannot run, each byte's own text (see warnings).
+    get text() {
+        if (!this.#bytes) return '';
+        if (this.#plain) return plainText(this.#bytes);
+        return this.#page ? documentText(this.#bytes) : '';
+    }
 
     // What the page is told about the document shown (each also in the
     // console): its length past what the plug-in shows, that it shows as

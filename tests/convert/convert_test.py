@@ -1,6 +1,9 @@
-"""tools/prz-convert and the encoding it writes (tools/convert/prz_encoding.py)."""
+"""prz-convert (the program PRZ_CONVERT names) and the encoding it writes
+(convert/encoding.txt)."""
 
+import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -8,17 +11,38 @@ import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "convert"))
 sys.path.insert(0, str(ROOT / "tools"))
+import encoding_table  # noqa: E402
+import format_facts  # noqa: E402
 import identity  # noqa: E402
-import prz_encoding  # noqa: E402
 
-CONVERT = [str(ROOT / "tools" / "prz-convert")]
+CONVERT = [os.environ["PRZ_CONVERT"]]
 SAMPLES = sorted((ROOT / "samples").glob("*.txt"))
+
+
+MAX_DOCUMENT = format_facts.facts()["maxDocumentBytes"]
 
 
 def run(*args, stdin=b""):
     return subprocess.run([*CONVERT, *args], input=stdin, capture_output=True)
+
+
+def encode(text):
+    """The document of a text the converter takes."""
+    result = run(stdin=text.encode())
+    assert result.returncode == 0, result.stderr.decode()
+    return result.stdout
+
+
+def convert(text):
+    """The document of a text and the characters reported as written otherwise, in the order told."""
+    result = run(stdin=text.encode())
+    return result.stdout, [chr(int(c, 16)) for c in re.findall(r"^prz-convert: <stdin>: (?:wrote|left out) U\+([0-9A-F]+)",
+                                                               result.stderr.decode(), re.MULTILINE)]
+
+
+def decode(document):
+    return run("--to-utf8", stdin=document).stdout.decode()
 
 
 class SamplesTest(unittest.TestCase):
@@ -32,8 +56,8 @@ class SamplesTest(unittest.TestCase):
 
     def test_the_long_sample_is_near_the_limit_the_plugin_reads(self):
         size = len((ROOT / "samples" / "long.prz").read_bytes())
-        self.assertLessEqual(size, prz_encoding.MAX_DOCUMENT)
-        self.assertGreater(size, prz_encoding.MAX_DOCUMENT - 1000)
+        self.assertLessEqual(size, MAX_DOCUMENT)
+        self.assertGreater(size, MAX_DOCUMENT - 1000)
 
     def test_files_named_on_the_command_line(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -69,9 +93,9 @@ class EncodingTest(unittest.TestCase):
     def test_cases(self):
         for text, expected in self.CASES:
             with self.subTest(text=text):
-                document = prz_encoding.encode(text)
+                document = encode(text)
                 self.assertEqual(document.hex(" "), expected)
-                self.assertEqual(prz_encoding.decode(document), text.replace("\r\n", "\n").replace("\r", "\n"))
+                self.assertEqual(decode(document), text.replace("\r\n", "\n").replace("\r", "\n"))
 
     def test_what_has_no_byte_is_written_as_what_draws_like_it_and_reported(self):
         # text, what it reads back as, the characters reported as changed
@@ -92,9 +116,9 @@ class EncodingTest(unittest.TestCase):
         ]
         for text, back, changed in cases:
             with self.subTest(text=text):
-                document, report = prz_encoding.convert(text)
-                self.assertEqual(prz_encoding.decode(document), back)
-                self.assertEqual([c.char for c in report.changes], list(dict.fromkeys(changed)))
+                document, reported = convert(text)
+                self.assertEqual(decode(document), back)
+                self.assertEqual(reported, list(dict.fromkeys(changed)))
 
     def test_every_blank_survives_the_round_trip(self):
         # Words of every kind, with no blank, one, two or a line end between.
@@ -106,17 +130,17 @@ class EncodingTest(unittest.TestCase):
         for _ in range(500):
             text = "".join(rng.choice(words) + rng.choice(gaps) for _ in range(rng.randint(1, 7)))
             with self.subTest(text=text):
-                self.assertEqual(prz_encoding.decode(prz_encoding.encode(text)), text)
+                self.assertEqual(decode(encode(text)), text)
 
     def test_every_written_byte_reads_back_as_its_text(self):
         texts = {}
-        for byte, text, how in prz_encoding.BYTES:
-            if how == prz_encoding.WRITE and text != " ":
+        for byte, how, text, _ in encoding_table.byte_rows():
+            if how == "write" and text != " ":
                 self.assertNotIn(text, texts, f"0x{byte:02X} and 0x{texts.get(text, 0):02X} both written for it")
                 texts[text] = byte
                 with self.subTest(byte=hex(byte)):
-                    self.assertIn(byte, prz_encoding.encode("\u0628" + text + "\u0628"))
-                    self.assertEqual(prz_encoding.decode(bytes([byte])), text)
+                    self.assertIn(byte, encode("\u0628" + text + "\u0628"))
+                    self.assertEqual(decode(bytes([byte])), text)
 
 
 class UnconvertibleTest(unittest.TestCase):
@@ -138,6 +162,7 @@ class UnconvertibleTest(unittest.TestCase):
             "cannot encode U+1F600 GRINNING FACE '\U0001f600': 2 times, first at line 2, column 1",
             "wrote U+064A ARABIC LETTER YEH '\u064a' as '\u06cc': 1 time, at line 2, column 3",
             "cannot encode U+1F642 SLIGHTLY SMILING FACE '\U0001f642': 1 time, at line 2, column 5",
+            "refused; --drop leaves out what cannot be written, --replace writes '?' for it",
         ]])
         replaced = run("--replace", stdin=text)
         self.assertEqual(replaced.returncode, 0)
@@ -174,20 +199,20 @@ class UnconvertibleTest(unittest.TestCase):
         self.assertIn("a word of 300 bytes", result.stderr.decode())
 
     def test_a_document_over_the_limit_is_refused_unless_allowed(self):
-        text = "\u0628 " * (prz_encoding.MAX_DOCUMENT // 2 + 1)
+        text = "\u0628 " * (MAX_DOCUMENT // 2 + 1)
         with tempfile.TemporaryDirectory() as folder:
             source, target = Path(folder, "in.txt"), Path(folder, "out.prz")
             source.write_text(text, encoding="utf-8")
             refused = run(str(source), str(target))
             self.assertEqual(refused.returncode, 4)
-            self.assertIn(f"the plug-in shows the first {prz_encoding.MAX_DOCUMENT} only", refused.stderr.decode())
+            self.assertIn(f"the plug-in shows the first {MAX_DOCUMENT} only", refused.stderr.decode())
             self.assertIn("--allow-long", refused.stderr.decode())
             self.assertFalse(target.exists())
             allowed = run("--allow-long", str(source), str(target))
             self.assertEqual(allowed.returncode, 0)
-            self.assertIn(f"the plug-in shows the first {prz_encoding.MAX_DOCUMENT} only", allowed.stderr.decode())
-            self.assertEqual(target.read_bytes(), prz_encoding.encode(text))
-        self.assertEqual(run(stdin=("\u0628" * prz_encoding.MAX_DOCUMENT).encode()).returncode, 0)
+            self.assertIn(f"the plug-in shows the first {MAX_DOCUMENT} only", allowed.stderr.decode())
+            self.assertEqual(target.read_bytes(), b"\xc8\xa0" * (MAX_DOCUMENT // 2 + 1))
+        self.assertEqual(run(stdin=("\u0628" * MAX_DOCUMENT).encode()).returncode, 0)
 
     def test_the_text_ends_at_a_nul_as_in_the_plugin(self):
         self.assertEqual(run("--to-utf8", stdin=b"ab\0cd").stdout, b"ab")
@@ -240,7 +265,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(version.stdout.decode().splitlines()[0],
                          f"prz-convert ({values['PRODUCT_NAME']}) {values['VERSION_STRING']}")
         told = run("--help").stdout.decode()
-        self.assertIn(f"at most {prz_encoding.MAX_DOCUMENT} bytes", told)
+        self.assertIn(f"at most {MAX_DOCUMENT} bytes", told)
         statuses = told[told.index("Exit status:"):].splitlines()[1:]
         self.assertEqual([line.split()[0] for line in statuses], ["0", "1", "2", "3", "4"])
 

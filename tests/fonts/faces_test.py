@@ -18,14 +18,14 @@ from fontTools.ttLib import TTFont
 
 TOOLS = Path(__file__).resolve().parents[2] / "tools"
 sys.path.insert(0, str(TOOLS))
-sys.path.insert(0, str(TOOLS / "convert"))
 sys.path.insert(0, str(TOOLS / "fonts"))
 import build_fonts  # noqa: E402  the faces' sources and weights
 import format_facts  # noqa: E402
+import encoding_table  # noqa: E402
 import identity  # noqa: E402
-import prz_encoding  # noqa: E402
 
 FACES = tuple(identity.faces())
+PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
 MERGED = tuple(format_facts.merged_codes())  # heh with hamza alone and joined, lam-alef alone and joined
 LATIN = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 
@@ -39,7 +39,7 @@ def shaped_codes(table):
     """Every code a Persian word can shape to, and the code of each byte's form."""
     codes = {32, *MERGED}
     for byte, forms in table.items():
-        if prz_encoding.is_persian_byte(byte):
+        if byte in PERSIAN_BYTES:
             codes.update(code for code in forms if code)
     return codes
 
@@ -47,8 +47,8 @@ def shaped_codes(table):
 def deliberate_blanks(table):
     """Codes of bytes that stand for a blank or a non-joiner: drawn empty."""
     blanks = {32}
-    for byte, text in prz_encoding.BYTE_TEXT.items():
-        if byte >= 0x80 and text in (" ", prz_encoding.ZWNJ) and byte != 0x80:
+    for byte, text in encoding_table.byte_text().items():
+        if byte >= 0x80 and text in (" ", encoding_table.ZWNJ) and byte != 0x80:
             blanks.add(table[byte][1])
     return blanks
 

@@ -3,7 +3,8 @@
 // recording Win32 fake: NPP_New with arbitrary parameters (null arrays and
 // entries, a count below the entries or negative), NPP_SetWindow with a new,
 // the same, another, a shared or no window, streams with files of 0 to 40000
-// bytes, missing files, folders and FIFOs, window messages with every scroll
+// bytes, missing files, folders, FIFOs and devices (/dev/zero, /dev/urandom,
+// /proc/self/mem, a link to a device), window messages with every scroll
 // code and command id, also through a procedure the browser found on a
 // window earlier, printing in every mode, NPP_Destroy in any order, a host
 // allocator that fails at arbitrary calls, the module started again with
@@ -206,18 +207,32 @@ void setWindow(FuzzInput& in)
     if (attaches) browser->controls[window] += ControlsPerAttachment;
 }
 
+// Devices a page may name as its document, as they are or through a link;
+// only /proc/self/mem is a file on disk to the system, and reading it fails.
+const char* const Devices[] = {"/dev/zero", "/dev/urandom", "/proc/self/mem", "device-link.prz"};
+const char DeviceLinkTarget[] = "/dev/zero";
+
 // A local file of 0 to 40000 bytes: document bytes with separators, line
 // breaks and the odd NUL; or a path that names nothing, a folder, a FIFO
-// without a writer, or none.
+// without a writer, a device, or none.
 void streamAsFile(FuzzInput& in)
 {
-    enum { NoPath, Missing, Folder, Fifo, Document, DocumentWithNuls, Kinds };
+    enum { NoPath, Missing, Folder, Fifo, Document, DocumentWithNuls, Device, Kinds };
     NPP instance = pickInstance(in.byte());
     const uint8_t choice = in.byte() % Kinds;
     const uint32_t size = in.u16() % (MaxFileBytes + 1);
     uint32_t seed = in.u16() * 2654435761u + 1;
+    const bool document = choice == Document || choice == DocumentWithNuls;
     std::string path;
     if (choice == Missing) path = "missing.prz";
+    if (choice == Device) {
+        path = Devices[size % std::size(Devices)];
+        if (path == "device-link.prz") {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+            fs::create_symlink(DeviceLinkTarget, path);
+        }
+    }
     if (choice == Folder) {
         path = "folder.prz";
         fs::create_directory(path);
@@ -226,7 +241,7 @@ void streamAsFile(FuzzInput& in)
         path = "fifo.prz";
         FUZZ_CHECK(mkfifo(path.c_str(), 0600) == 0 || errno == EEXIST);
     }
-    if (choice >= Document) {
+    if (document) {
         static const unsigned char bytes[] = {0xC8, 0xC7, 0xE4, 0xE7, 0xC1, 0xD3, 0xA0, 0xA0, 0x0D, 0x0A,
                                               'a',  '1',  ' ',  0xB1, 0x09, 0x00};
         std::string content(size, '\0');
@@ -252,12 +267,13 @@ void streamAsFile(FuzzInput& in)
                int32_t(pushed.size()));
     const size_t reads = fake::callCount("ReadFile");
     browser->plugin.asfile(instance, &stream, choice == NoPath ? nullptr : path.c_str());
-    FUZZ_CHECK(choice >= Document || fake::callCount("ReadFile") == reads);  // only a file on disk is read
+    const bool onDisk = document || path == "/proc/self/mem";
+    FUZZ_CHECK(onDisk || fake::callCount("ReadFile") == reads);  // only a file on disk is read
     if (hasRecord(instance)) {
         const prz::ViewInstance* view = static_cast<prz::ViewInstance*>(instance->pdata);
         FUZZ_CHECK(view->textLength >= 0 && view->textLength <= prz::MaxDocumentBytes);
         FUZZ_CHECK(view->text[view->textLength] == 0);
-        FUZZ_CHECK(choice >= Document || view->textLength == 0);
+        FUZZ_CHECK(document || view->textLength == 0);
         FUZZ_CHECK(view->scrollOffset == 0);
     }
     FUZZ_CHECK(fake::openFiles() == 0);

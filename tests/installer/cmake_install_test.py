@@ -2,8 +2,8 @@
 """`cmake --install` of the native tree into a staging folder: the layout a
 packager gets, the DLLs and faces as built, and the converter running from
 a copy of the staging folder moved elsewhere, with the source tree out of
-its reach: none of its files names the source or the build tree, and it runs
-from another folder with nothing but PATH in its environment.
+its reach: its man page names neither the source nor the build tree, and it
+runs from another folder with nothing but PATH in its environment.
 
     cmake_install_test.py --build DIR --dll32 DLL --dll64 DLL --fonts DIR
 """
@@ -19,8 +19,6 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 import identity  # noqa: E402
 
-CONVERTER = ["tools/prz-convert", "tools/identity.py", "tools/format_facts.py", "tools/convert/prz_convert.py",
-             "tools/convert/prz_encoding.py", "engine/identity.h", "engine/format.json"]
 
 
 def layout(args):
@@ -32,7 +30,6 @@ def layout(args):
         "share/man/man1/prz-convert.1": None,
         "share/doc/prz-plugin/LICENSE": ROOT / "LICENSE",
         "share/doc/prz-plugin/CHANGELOG.md": ROOT / "CHANGELOG.md",
-        **{f"share/prz-plugin/{path}": ROOT / path for path in CONVERTER},
     }
     for face in identity.faces():
         for name in (f"{face}.ttf", f"{face}-LICENSE.txt"):
@@ -48,16 +45,15 @@ def check_layout(stage, args, failures):
     for path, source in expected.items():
         if source and path in staged and (stage / path).read_bytes() != source.read_bytes():
             failures.append(f"{path}: not {source}")
-    link = stage / "bin/prz-convert"
-    if not link.is_symlink() or Path(link.readlink()).is_absolute():
-        failures.append("bin/prz-convert: not a relative link")
+    if (stage / "bin/prz-convert").is_symlink():
+        failures.append("bin/prz-convert: a link, not the program")
     man = (stage / "share/man/man1/prz-convert.1").read_text(encoding="utf-8", errors="replace")
     values = identity.identity()
     version = f'"{values["PRODUCT_NAME"]} {values["VERSION_STRING"]}"'
-    for expected in ('.TH PRZ-CONVERT "1"', version, r"\-\-allow\-long"):
+    for expected in ('.TH PRZ-CONVERT "1"', version, r"\-\-allow\-long", ".SH EXAMPLES", ".SH \"SEE ALSO\""):
         if expected not in man:
             failures.append(f"share/man/man1/prz-convert.1: no {expected}")
-    for path in [f"share/prz-plugin/{path}" for path in CONVERTER] + ["share/man/man1/prz-convert.1"]:
+    for path in ["share/man/man1/prz-convert.1"]:
         data = (stage / path).read_bytes() if path in staged else b""
         for tree in {ROOT, args.build.resolve()}:
             if str(tree).encode() in data:

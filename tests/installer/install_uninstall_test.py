@@ -2,8 +2,14 @@
 """Runs the setup program silently in a fresh Wine prefix of its own (a copy
 of a pristine one, TEMPLATE, that make-prefix.sh keeps), with browsers
 planted in the registry, and checks the files and registry values it
-promises; then runs the uninstaller that the setup registered, silently, and
-checks that all of it is gone and that nobody else's files and keys are.
+promises; installs again over it, in the same folder and then in another
+(/D=), and checks that one product is left, in the new folder, the first
+folder holding only what the user put there; runs a copy of the uninstaller
+from another folder, which must refuse and touch nothing; then runs the
+uninstaller that the setup registered, silently, and checks that all of it
+is gone, that nobody else's files and keys are, and that nothing is left
+behind: the prefix holds the files it held before the first install, and
+no file waits to be deleted at the next reboot.
 
 In a 32-bit prefix (32-bit Windows) only the 32-bit DLL is installed; in a
 64-bit one the 64-bit DLL too, each registered in the registry view of the
@@ -30,7 +36,16 @@ ID = identity.identity()
 LICENSE = Path(__file__).resolve().parents[2] / "LICENSE"
 
 # The 64-bit Program Files on 64-bit Windows; the only one on 32-bit Windows.
-INSTDIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
+DEFAULT_DIR = "C:\\Program Files\\" + ID["PRODUCT_NAME"]
+# A folder of the user's own choice (/D=), with a blank in its name.
+OTHER_DIR = r"C:\Other Place"
+# What the user keeps in the first folder: the setup and the uninstaller leave it.
+USER_NOTE = DEFAULT_DIR + r"\notes.txt"
+# A copy of the uninstaller in a folder of the user's own files, named as the
+# installed ones are: it must remove nothing, there or anywhere.
+STRAY_DIR = r"C:\Downloads"
+STRAY_FILES = {"LICENSE.txt": b"the user's own license", "npprz32.dll": b"the user's own DLL"}
+PENDING_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
 FACES = identity.faces()
 DLLS = {32: "npprz32.dll", 64: "npprz64.dll"}
 PLUGIN_KEY = "HKLM\\Software\\MozillaPlugins\\@prz-plugin/" + ID["PRODUCT_NAME"]
@@ -39,9 +54,9 @@ FONTS_KEY = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts"
 UNINST_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + ID["PRODUCT_NAME"]
 
 
-def plugin_values(width):
+def plugin_values(width, instdir):
     return {
-        "Path": INSTDIR + "\\" + DLLS[width],
+        "Path": instdir + "\\" + DLLS[width],
         "Description": ID["DESCRIPTION"],
         "ProductName": ID["PRODUCT_NAME"],
         "Vendor": ID["VENDOR"],
@@ -52,19 +67,19 @@ def plugin_values(width):
 # What the setup writes, {(registry view, key): {value: data}}; the plug-in
 # keys go into the views of the widths installed. The fonts key is read in
 # the system's own view, the setup's own keys stay in its own (32-bit) view.
-def installed_keys(widths):
+def installed_keys(widths, instdir):
     keys = {}
     for width in widths:
-        keys[width, PLUGIN_KEY] = plugin_values(width)
+        keys[width, PLUGIN_KEY] = plugin_values(width, instdir)
         keys[width, MIME_KEY] = {"Description": ID["OPEN_DIALOG_LINE"], "Suffixes": ID["EXTENSION"]}
     keys[max(widths), FONTS_KEY] = {f"{face} (TrueType)": f"{face}.ttf" for face in FACES}
     keys[32, UNINST_KEY] = {
         "DisplayName": ID["PRODUCT_NAME"],
         "DisplayVersion": ID["VERSION_STRING"],
         "Publisher": ID["VENDOR"],
-        "InstallLocation": INSTDIR,
-        "UninstallString": f'"{INSTDIR}\\uninstall.exe"',
-        "QuietUninstallString": f'"{INSTDIR}\\uninstall.exe" /S',
+        "InstallLocation": instdir,
+        "UninstallString": f'"{instdir}\\uninstall.exe"',
+        "QuietUninstallString": f'"{instdir}\\uninstall.exe" /S',
     }
     return keys
 
@@ -128,8 +143,9 @@ class WineRun:
 
     def run(self, *args, wait=True):
         """Runs a Windows program; with wait, until every process it started
-        has ended too (a silent uninstaller hands over to a copy of itself and
-        returns at once): the prefix's wineserver ends with the last of them."""
+        has ended too (the uninstaller leaves a process that deletes its file
+        once it has ended): the prefix's wineserver ends with the last of
+        them."""
         # Output through a file: Wine's services inherit it and would hold a
         # pipe open until the server ends.
         with tempfile.TemporaryFile("w+") as out:
@@ -184,71 +200,99 @@ def plant_browsers(wine, setup):
         wine.host_path(OTHER_DLLS[width]).write_bytes(b"another plug-in")
 
 
-def installed_files(setup):
+def installed_files(setup, instdir):
     """{path on C:: (the file it is made from, its bytes)}; the licenses with
     Windows' line ends."""
     files = {}
     for width in setup.widths:
         dll = setup.dlls[width]
-        for folder in [INSTDIR, *setup.folders(width)]:
+        for folder in [instdir, *setup.folders(width)]:
             files[folder + "\\" + DLLS[width]] = (dll, dll.read_bytes())
-    files[INSTDIR + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
+    files[instdir + r"\LICENSE.txt"] = (LICENSE, crlf(LICENSE.read_bytes()))
     for face in FACES:
         font, license = setup.fonts / f"{face}.ttf", setup.fonts / f"{face}-LICENSE.txt"
         files[rf"C:\windows\Fonts\{face}.ttf"] = (font, font.read_bytes())
-        files[rf"{INSTDIR}\{face}-LICENSE.txt"] = (license, crlf(license.read_bytes()))
+        files[rf"{instdir}\{face}-LICENSE.txt"] = (license, crlf(license.read_bytes()))
     return files
 
 
-def absent_files(setup):
+def absent_files(setup, instdir):
     """Each DLL in the folders of the other width, and npprz64.dll anywhere
     on 32-bit Windows."""
     files = []
     for width, dll in DLLS.items():
-        folders = [INSTDIR] if width not in setup.widths else []
+        folders = [instdir] if width not in setup.widths else []
         folders += [f for w in setup.widths if w != width for f in setup.folders(w)]
         files += [folder + "\\" + dll for folder in folders]
     return files
 
 
-def check_installed(wine, setup, failures):
-    for path, (source, expected) in installed_files(setup).items():
+def check_installed(wine, setup, instdir, failures, when):
+    for path, (source, expected) in installed_files(setup, instdir).items():
         file = wine.host_path(path)
         if not file.is_file():
-            failures.append(f"installed: {path} missing")
+            failures.append(f"{when}: {path} missing")
         elif file.read_bytes() != expected:
-            failures.append(f"installed: {path} is not {source} as packaged")
-    failures += [f"installed: {path}, of the wrong width there" for path in absent_files(setup)
+            failures.append(f"{when}: {path} is not {source} as packaged")
+    failures += [f"{when}: {path}, of the wrong width there" for path in absent_files(setup, instdir)
                  if wine.host_path(path).exists()]
-    if not wine.host_path(INSTDIR + r"\uninstall.exe").is_file():
-        failures.append(r"installed: uninstall.exe missing")
+    if not wine.host_path(instdir + r"\uninstall.exe").is_file():
+        failures.append(rf"{when}: {instdir}\uninstall.exe missing")
     for *_, data, folder in setup.browsers:
         if folder is None and wine.host_path(data).exists():
-            failures.append(f"installed: {data} made for a browser that is gone")
-    for (view, key), expected in installed_keys(setup.widths).items():
+            failures.append(f"{when}: {data} made for a browser that is gone")
+    for (view, key), expected in installed_keys(setup.widths, instdir).items():
         found = wine.values(view, key)
         if found is None:
-            failures.append(f"installed: no key {key} in the {view}-bit view")
+            failures.append(f"{when}: no key {key} in the {view}-bit view")
             continue
         for name, data in expected.items():
             if found.get(name) != data:
-                failures.append(f"installed: {key} \"{name}\" in the {view}-bit view: expected {data!r}, "
+                failures.append(f"{when}: {key} \"{name}\" in the {view}-bit view: expected {data!r}, "
                                 f"found {found.get(name)!r}")
 
 
+def check_moved(wine, setup, failures):
+    """After an install to OTHER_DIR over one in DEFAULT_DIR: nothing of ours
+    is left in the first folder, the user's note is."""
+    left = sorted(p.name for p in wine.host_path(DEFAULT_DIR).iterdir()) if wine.host_path(DEFAULT_DIR).is_dir() else []
+    if left != [PureWindowsPath(USER_NOTE).name]:
+        failures.append(f"moved: {DEFAULT_DIR} holds {left}, not the user's note alone")
+
+
+def check_stray_refused(wine, setup, failures):
+    """A copy of the installed uninstaller, run from a folder of the user's
+    own files with the names of ours: status 2, and nothing removed."""
+    stray = wine.host_path(STRAY_DIR)
+    stray.mkdir()
+    for name, data in STRAY_FILES.items():
+        (stray / name).write_bytes(data)
+    shutil.copy(wine.host_path(OTHER_DIR + r"\uninstall.exe"), stray / "uninstall.exe")
+    done = wine.run(STRAY_DIR + r"\uninstall.exe", "/S")
+    if done.returncode != 2:
+        failures.append(f"stray uninstaller: ended with {done.returncode}, not 2")
+    for name, data in STRAY_FILES.items():
+        if not (stray / name).is_file() or (stray / name).read_bytes() != data:
+            failures.append(rf"stray uninstaller: took or changed the user's {STRAY_DIR}\{name}")
+    check_installed(wine, setup, OTHER_DIR, failures, "after a stray uninstaller")
+    shutil.rmtree(stray, ignore_errors=True)
+
+
 def check_uninstalled(wine, setup, failures):
-    for path in installed_files(setup):
+    for path in installed_files(setup, OTHER_DIR):
         if wine.host_path(path).exists():
             failures.append(f"uninstalled: {path} left")
-    if wine.host_path(INSTDIR).exists():
-        failures.append(f"uninstalled: {INSTDIR} left")
+    if wine.host_path(OTHER_DIR).exists():
+        failures.append(f"uninstalled: {OTHER_DIR} left")
     for view in setup.widths:
         for key in (PLUGIN_KEY, UNINST_KEY):
             if wine.values(view, key) is not None:
                 failures.append(f"uninstalled: key {key} left in the {view}-bit view")
     fonts = wine.values(max(setup.widths), FONTS_KEY) or {}
-    failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths)[
+    failures += [f"uninstalled: font value \"{name}\" left" for name in installed_keys(setup.widths, OTHER_DIR)[
         max(setup.widths), FONTS_KEY] if name in fonts]
+    if "PendingFileRenameOperations" in (wine.values(64 if 64 in setup.widths else 32, PENDING_KEY) or {}):
+        failures.append("uninstalled: files wait to be deleted at the next reboot")
 
     # What is not ours stays.
     if OTHER_FONT not in fonts:
@@ -264,6 +308,21 @@ def check_uninstalled(wine, setup, failures):
     for width, key, value, data, _ in setup.browsers:
         if (wine.values(width, "HKLM\\" + key) or {}).get(value) != data:
             failures.append(f"uninstalled: changed the browser's key {key} in the {width}-bit view")
+
+
+def files_of(wine):
+    """Every file and folder on drive C:, by its path there."""
+    drive = wine.host_path("C:\\")
+    return {str(path.relative_to(drive)) for path in drive.rglob("*")}
+
+
+def install(wine, setup_exe, folder, failures, when):
+    """The setup, silently, into `folder`. /D= is the last parameter, given
+    as it is, blanks and all: each word is an argument of its own, which
+    Wine joins with blanks into the setup's command line."""
+    done = wine.run(setup_exe, "/S", *f"/D={folder}".split(" "))
+    if done.returncode != 0:
+        failures.append(f"{when}: setup /S /D={folder} ended with {done.returncode}: {done.stdout}")
 
 
 def main():
@@ -285,20 +344,33 @@ def main():
     subprocess.run(["cp", "-a", args.template, args.prefix], check=True)
     wine = WineRun(args.prefix, args.arch)
     plant_browsers(wine, setup)
+    before = files_of(wine)
 
     failures = []
-    done = wine.run(args.setup, "/S")
-    if done.returncode != 0:
-        sys.exit(f"setup /S ended with {done.returncode}: {done.stdout}")
-    check_installed(wine, setup, failures)
+    install(wine, args.setup, DEFAULT_DIR, failures, "first install")
+    check_installed(wine, setup, DEFAULT_DIR, failures, "installed")
+    wine.host_path(USER_NOTE).write_text("the user's own note")
+    install(wine, args.setup, DEFAULT_DIR, failures, "again in the same folder")
+    check_installed(wine, setup, DEFAULT_DIR, failures, "installed again")
+    install(wine, args.setup, OTHER_DIR, failures, "in another folder")
+    check_installed(wine, setup, OTHER_DIR, failures, "installed in another folder")
+    check_moved(wine, setup, failures)
+    check_stray_refused(wine, setup, failures)
 
     # The uninstaller as Windows runs it: from the command line the setup registered.
     uninstall = (wine.values(32, UNINST_KEY) or {}).get("UninstallString", "").strip('"')
     if not uninstall:
         failures.append("no UninstallString to run")
     else:
-        wine.run(uninstall, "/S")
+        done = wine.run(uninstall, "/S")
+        if done.returncode != 0:
+            failures.append(f"uninstaller /S ended with {done.returncode}")
         check_uninstalled(wine, setup, failures)
+        wine.host_path(USER_NOTE).unlink()
+        wine.host_path(DEFAULT_DIR).rmdir()
+        added, removed = sorted(files_of(wine) - before), sorted(before - files_of(wine))
+        failures += [f"left behind: C:\\{path}" for path in added]
+        failures += [f"removed: C:\\{path}, which was there before" for path in removed]
 
     for failure in failures:
         print(failure)

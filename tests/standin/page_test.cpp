@@ -78,6 +78,25 @@ TEST(PageTest, UnclosedTagsEndTheText)
     EXPECT_EQ((Params{{"src", "a.prz"}}), parsePage("<embed src=\"a.prz").embeds.at(0).attributes);
 }
 
+// A page may hold any number of embeds; it is read up to the first past the
+// limit, each embed with its line.
+TEST(PageTest, EmbedsUpToTheLimit)
+{
+    std::string html = "<title>many</title>\n";
+    for (int i = 0; i < 166000; ++i) html += "<p>\n<embed src=\"" + std::to_string(i) + ".prz\">\n";
+    const Page page = parsePage(html, 1000);
+    ASSERT_EQ(1000u, page.embeds.size());
+    EXPECT_TRUE(page.moreEmbeds);
+    EXPECT_EQ("999.prz", page.embeds.back().attributes.at(0).value);
+    EXPECT_EQ(3 + 2 * 999, page.embeds.back().line);
+    EXPECT_EQ("many", page.title);
+
+    const Page exact = parsePage("<embed src=a.prz><embed src=b.prz>", 2);
+    EXPECT_EQ(2u, exact.embeds.size());
+    EXPECT_FALSE(exact.moreEmbeds) << "as many as the limit: none past it";
+    EXPECT_FALSE(parsePage(html).moreEmbeds) << "no limit: every embed";
+}
+
 TEST(PageTest, SourceExtension)
 {
     const struct {

@@ -1,36 +1,26 @@
 #include "tests/support/benchmark_document.h"
 
+#include "convert/tables.h"
+
 #include <cstdint>
 
 namespace support {
 namespace {
 
-// Document bytes and the letters they stand for, as the converter writes
-// them; bytes below 0x80 are ASCII.
-struct ByteLetter {
-    unsigned char byte;
-    char32_t letter;
-};
-
-constexpr ByteLetter byteLetters[] = {
-#include "byte_letters.inc"
-};
-
+// The letter a document byte stands for, and the byte the converter writes
+// for a letter, by its tables (convert/encoding.txt); bytes below 0x80 are ASCII.
 char32_t letterOf(unsigned char byte)
 {
     if (byte < 0x80) return byte;
-    for (const ByteLetter& b : byteLetters)
-        if (b.byte == byte) return b.letter;
-    return U'\uFFFD';
+    return prz::convert::tables::byteText[byte] ? prz::convert::tables::byteText[byte] : U'\uFFFD';
 }
 
 // ASCII stays ASCII: the numbers and marks of the word lists are Latin text.
 unsigned char byteOf(char32_t letter)
 {
     if (letter < 0x80) return static_cast<unsigned char>(letter);
-    for (const ByteLetter& b : byteLetters)
-        if (b.letter == letter) return b.byte;
-    return '?';
+    const prz::convert::tables::CharRule& rule = prz::convert::tables::ruleOf(letter);
+    return (rule.kind & prz::convert::tables::KindMask) == prz::convert::tables::Persian ? rule.bytes[0] : '?';
 }
 
 // Everyday words, among them heh with hamza (merged into one code) and lam

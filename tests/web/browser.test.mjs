@@ -10,10 +10,11 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { browserName, launch, newPage } from './browser.mjs';
 import { serve } from './server.mjs';
-import { oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
+import { converter, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
 
 const { layoutDocument } = await webModule('prz-layout.js');
-const { documentText } = await webModule('prz-text.js');
+const { documentText, textReady } = await webModule('prz-text.js');
+await textReady;
 const { IDENTITY } = await webModule('prz-identity.js');
 
 const chromium = browserName === 'chromium';
@@ -22,7 +23,7 @@ const pagesDir = join(sourceDir, 'tests/web/pages');
 const referencesDir = join(sourceDir, 'tests/web/references');
 const scratch = mkdtempSync(join(tmpdir(), 'prz-browser-'));
 const sampleBytes = Object.fromEntries(samples.map((s) => [s.name, s.bytes]));
-const converted = (bytes) => execFileSync(join(sourceDir, 'tools/prz-convert'), ['--to-utf8'], { input: bytes }).toString();
+const converted = (bytes) => execFileSync(converter, ['--to-utf8'], { input: bytes }).toString();
 
 // Documents made here: too long, not a document at all.
 const overLimit = oddDocuments.find((d) => d.name === 'over the size limit').bytes;
@@ -389,7 +390,7 @@ describe('honest results', () => {
             new RegExp(`^Cannot show ${at('noise.prz')}: looks like binary data \\(a NUL`),
             'No document: its src is empty.',
             'No document: the element has no src.',
-            `Cannot show ${at('poem.txt')}: looks like UTF-8 text, not a document in the plug-in's encoding: convert it with tools/prz-convert.`,
+            `Cannot show ${at('poem.txt')}: looks like UTF-8 text, not a document in the plug-in's encoding: convert it with prz-convert.`,
             `Cannot show ${at('blank.html')}: is an HTML page, not a document (type plugin/prz).`,
             'Cannot show the document: a window of 40000 x 40000 pixels is more than this browser can draw.',
         ];

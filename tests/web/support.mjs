@@ -6,6 +6,8 @@ import { pathToFileURL } from 'node:url';
 
 export const sourceDir = process.env.PRZ_SOURCE_DIR ?? new URL('../..', import.meta.url).pathname;
 export const webDir = process.env.PRZ_WEB_DIR ?? join(sourceDir, 'build/web');
+// The converter whose text the viewer's is held against (the build's prz-convert).
+export const converter = process.env.PRZ_CONVERT ?? join(sourceDir, 'build/native/convert/prz-convert');
 
 // A module of the built viewer (make web).
 export function webModule(name) {

@@ -2,14 +2,14 @@
 // sample, and with --replace on documents that no converter writes.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { oddDocuments, samples, sourceDir, webModule } from './support.mjs';
+import { converter, oddDocuments, samples, webModule } from './support.mjs';
 
-const { documentText } = await webModule('prz-text.js');
+const { documentText, textReady } = await webModule('prz-text.js');
+await textReady;
 
 function converted(bytes, ...options) {
-    return execFileSync(join(sourceDir, 'tools/prz-convert'), ['--to-utf8', ...options], { input: bytes }).toString('utf8');
+    return execFileSync(converter, ['--to-utf8', ...options], { input: bytes }).toString('utf8');
 }
 
 test('every sample reads as prz-convert --to-utf8 gives it', () => {

@@ -4,7 +4,8 @@
 // given; pages and files the DLL does not claim, missing documents and window
 // sizes the display cannot give are refused before any of its code runs;
 // documents it will not show as meant are warned about; a scroll past the
-// end stops there.
+// end stops there; pages that name devices or ask for too much end at once,
+// with the status that says what was shown.
 #include "engine/engine.h"
 #include "engine/identity.h"
 #include "tests/wine/check.h"
@@ -275,15 +276,83 @@ void warnings()
         CHECK_EQ(0u, run.exitCode, std::string(row.name) + ": shown; output: " + run.output);
         CHECK(run.output.find("warning: ") != std::string::npos && run.output.find(row.message) != std::string::npos,
               std::string(row.name) + ": says so: " + run.output);
-        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("tools/prz-convert") != std::string::npos,
+        CHECK(std::string(row.name) == "oversize.prz" || run.output.find("convert it with prz-convert") != std::string::npos,
               std::string(row.name) + ": names the converter: " + run.output);
     }
-    // A page's missing document is a broken link: the page is shown.
-    const std::string page = writeFile("broken.html", "<embed src=\"no-such.prz\" width=200 height=100>");
-    const Run broken = runPrzhost("--screenshot \"" + dir + "warned.bmp\" \"" + page + "\"");
-    CHECK_EQ(0u, broken.exitCode, "a page whose document is missing; output: " + broken.output);
-    CHECK(broken.output.find("no-such.prz; instance 1 gets no document") != std::string::npos,
-          "says which: " + broken.output);
+}
+
+// A page or a document that names what is no document, or asks for more
+// than przhost gives, ends at once with a status that says so: 1 when
+// nothing was shown, 4 when an embed was not; what can be shown is.
+void hostilePages()
+{
+    const std::string dir = folder();
+    const auto link = [&](const std::string& name, const std::string& target) {
+        const std::string path = dir + name;
+        harness::runUnixCommand("ln -sfn " + harness::shellQuoted(target) + " " +
+                                harness::shellQuoted(harness::unixPath(path)));
+        return path;
+    };
+    const std::string zeroPage = link("zero.html", "/dev/zero"), zeroDocument = link("zero.prz", "/dev/zero");
+    link("random.prz", "/dev/urandom");
+    const std::string huge = dir + "huge.html";
+    harness::runUnixCommand("truncate -s 17M " + harness::shellQuoted(harness::unixPath(huge)));
+    writeFile("mixed.prz", Mixed);
+    std::string attributes;
+    for (int i = 0; i < 1000; ++i) attributes += " a" + std::to_string(i) + "=x";
+    std::string many = "<title>many</title>";  // 166,000 embeds in some 8 MB
+    for (int i = 0; i < 166000; ++i) many += "<embed type=plugin/prz width=4 height=4 n=" + std::to_string(i) + ">";
+
+    const std::string words = "--words \"" + dir + "words.txt\" ";
+    const struct {
+        const char* name;
+        std::string page;  // a page or a document
+        std::string options;
+        unsigned status;
+        std::vector<const char*> messages;  // parts of what przhost says
+        int documents;                      // documents handed to the plug-in
+        int instances;
+    } rows[] = {
+        {"a page that is a device", zeroPage, "", 1, {"zero.html is no file (a device, a pipe or a folder)"}, 0, 0},
+        {"a document that is a device", zeroDocument, "", 1, {"zero.prz is no file"}, 0, 0},
+        {"a page over 16 MiB", huge, "", 1, {"huge.html is 17825792 bytes long; przhost reads pages of up to 16 MiB"},
+         0, 0},
+        {"an embed of too many attributes", writeFile("attributes.html", "<embed src=mixed.prz" + attributes + ">"),
+         "--param pcfont=2 ", 1, {"has 1002 attributes with the --param's; an instance gets at most 1000"}, 0, 0},
+        {"embeds of devices",
+         writeFile("devices.html", "<embed src=zero.prz><embed src=\"file:///Z:/dev/urandom\" type=plugin/prz><embed src=random.prz>"
+                                   "<embed src=\"Z:\\proc\\self\\mem\" type=plugin/prz><embed src=mixed.prz>"),
+         words, 4,
+         {"zero.prz is no file (a device, a pipe or a folder); instance 1 gets no document",
+          "Z:\\dev\\urandom is no file (a device, a pipe or a folder); instance 2 gets no document",
+          "random.prz is no file (a device, a pipe or a folder); instance 3 gets no document",
+          "Z:\\proc\\self\\mem cannot be read; instance 4 gets no document"},
+         1, 5},
+        {"a page of too many embeds", writeFile("many.html", many), words, 4,
+         {"many.html has more than 1000 embeds; przhost shows the first 1000 only"}, 0, 1000},
+        {"a missing document and a remote one",
+         writeFile("broken.html", "<embed src=no-such.prz><embed src=\"http://example.org/a.prz\">"), words, 4,
+         {"no-such.prz is missing; instance 1 gets no document",
+          "\"http://example.org/a.prz\" is no local file (only files and file: URLs are opened); instance 2 gets no "
+          "document"},
+         0, 2},
+    };
+    for (const auto& row : rows) {
+        const Run run = runPrzhost(row.options + "\"" + row.page + "\"");
+        CHECK_EQ(row.status, run.exitCode, std::string(row.name) + ": status; output: " + run.output.substr(0, 2000));
+        for (const char* message : row.messages)
+            CHECK(run.output.find(message) != std::string::npos,
+                  std::string(row.name) + ": says \"" + message + "\": " + run.output.substr(0, 2000));
+        int documents = 0, instances = 0;
+        for (const std::string& line : run.log) {
+            documents += line.compare(0, 17, "NPP_StreamAsFile ") == 0;
+            instances += line.compare(0, 8, "NPP_New ") == 0 && line.find(" -> 0") != std::string::npos;
+        }
+        CHECK_EQ(row.documents, documents, std::string(row.name) + ": documents handed to the plug-in");
+        CHECK_EQ(row.instances, instances, std::string(row.name) + ": instances made");
+    }
+    for (const char* made : {"zero.html", "zero.prz", "random.prz", "huge.html", "many.html"})
+        DeleteFileA((dir + made).c_str());
 }
 
 // Refused before the DLL runs: no call into it is logged.
@@ -296,7 +365,7 @@ void refusals()
         const char* file;
         const char* content;  // null: the file is missing
         std::string options;
-        const char* message;  // a part of what przhost says
+        std::string message;  // a part of what przhost says
         bool namesClaim;      // the message names what the DLL claims
     } rows[] = {
         {"an embed of another type", "other.html", "<embed src=a.prz type=\"application/x-other\">", "",
@@ -306,7 +375,7 @@ void refusals()
         {"neither type nor src", "bare.html", "<embed width=100>", "", "neither a type nor a src", false},
         {"a page without embeds", "empty.html", "<p>nothing</p><!-- <embed src=a.prz> -->", "", "no <embed>", false},
         {"a lone file of another type", "notes.txt", "text", "", "extension .txt", true},
-        {"a missing document", "missing.prz", nullptr, "", "cannot read the document", false},
+        {"a missing document", "missing.prz", nullptr, "", "the document " + dir + "missing.prz is missing", false},
         {"a window larger than the display", "big.prz", "\xD3\xD7\xD1", "--size 8000x8000 " + shot,
          "a window of 8000x8000 (--size) does not fit this display", false},
         {"a window smaller than the display allows", "small.prz", "\xD3\xD7\xD1", "--size 1x1 " + shot,
@@ -332,7 +401,9 @@ void refusals()
     const Run help = runPrzhost("--help");
     CHECK_EQ(0u, help.exitCode, "--help");
     CHECK(help.output.find("--screenshot") != std::string::npos, "--help lists the options");
-    CHECK(help.output.find("0 shown; 1 bad input") != std::string::npos, "--help gives the exit status");
+    for (const char* status : {"0  every embed shown", "1  bad input", "2  wrong usage",
+                               "4  shown in part"})
+        CHECK(help.output.find(status) != std::string::npos, std::string("--help gives the exit status ") + status);
     const Run version = runPrzhost("--version");
     CHECK_EQ(0u, version.exitCode, "--version");
     CHECK_EQ(std::string("przhost (" PRZ_PRODUCT_NAME ") " PRZ_VERSION_STRING "\r\n"), version.output,
@@ -350,5 +421,6 @@ int main(int argc, char** argv)
                              {"a scroll past the end", scrollPastTheEnd},
                              {"warnings", warnings},
                              {"refusals", refusals},
+                             {"hostile pages", hostilePages},
                          });
 }

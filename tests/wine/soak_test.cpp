@@ -6,17 +6,22 @@
 // resize, a button clicked (its box closed from here), the window taken away
 // and given back or taken away for good, the saved data of the last instance
 // handed in; and every so often the library unloaded and loaded again
-// (NP_Shutdown, FreeLibrary, LoadLibrary). Every window of the browser holds
-// the controls its attachments made and no other, and has its own procedure
-// back at the end of each life; afterwards the process holds as many GDI
-// objects (pens, brushes, fonts, device contexts), windows and host blocks as
-// before.
+// (NP_Shutdown, FreeLibrary, LoadLibrary). Meanwhile one page stays open, its
+// instance painted on every cycle. Every window of the browser holds the
+// controls its attachments made and no other, and has its own procedure back
+// at the end of each life; afterwards the process holds as much of every
+// kind (process_holdings.h: GDI objects by type, USER objects, kernel
+// handles, heap memory) and as many host blocks as before.
+//
+//   soak_test.exe PLUGIN.DLL [CYCLES]   (default 1000)
 #include "tests/wine/check.h"
 #include "tests/wine/harness.h"
+#include "tests/wine/process_holdings.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -25,9 +30,10 @@
 namespace {
 
 using harness::procedureOf;
+using holdings::descendants;
 using standin::address;
 
-constexpr int Cycles = 1000;
+constexpr int DefaultCycles = 1000;
 constexpr int ReloadEvery = 250;  // cycles between two unloads of the library
 // Cycles between two button clicks. Wine's X11 driver waits two seconds for
 // a window manager (our display has none) whenever a top-level window goes,
@@ -37,111 +43,8 @@ constexpr int Width = 400;
 constexpr int Height = 300;
 constexpr int ControlsPerAttachment = 4;  // three buttons and the scroll bar
 
-// Objects of the process by GetObjectType's type (OBJ_PEN .. OBJ_COLORSPACE),
-// printed by name when the count differs.
-struct GdiTypes {
-    DWORD count[OBJ_COLORSPACE + 1];
-};
-const char* const GdiTypeNames[] = {
-    "",         "pens",       "brushes",       "DCs",                   "metafile DCs",       "palettes",
-    "fonts",    "bitmaps",    "regions",       "metafiles",             "memory DCs",         "extended pens",
-    "enhanced metafile DCs",  "enhanced metafiles", "colour spaces",
-};
-static_assert(std::size(GdiTypeNames) == OBJ_COLORSPACE + 1, "a name for every type");
-
-// What the process holds. GetGuiResources has the system's counts; Wine
-// answers it with ERROR_CALL_NOT_IMPLEMENTED, and there we count for
-// ourselves: the objects of the process's GDI handle table but regions
-// (pens, brushes, fonts, bitmaps, device contexts: every object an instance
-// makes or could leak), and the windows of the process with all their
-// descendants, the only USER objects an instance makes. Regions come and go
-// with the system's own update and visible regions, which no plug-in call
-// leaves behind.
-struct Holdings {
-    DWORD gdiObjects;
-    DWORD userObjects;
-    int hostBlocks;  // handed out by the host's allocator and not yet back
-    GdiTypes gdiTypes;
-};
-
-// An entry of Wine's GDI handle table, which the PEB's GdiSharedHandleTable
-// points to (0x10000 entries, the same layout in both widths); an entry is
-// used when it has a type, and its handle is its index with `unique` above.
-struct WineGdiEntry {
-    uint64_t object;
-    uint32_t owner;
-    uint16_t unique;
-    uint8_t type;
-    uint8_t flags;
-    uint64_t userPointer;
-};
-static_assert(sizeof(WineGdiEntry) == 24, "Wine's layout");
-constexpr int WineGdiEntries = 0x10000;
-constexpr size_t PebGdiSharedHandleTable = sizeof(void*) == 8 ? 0xF8 : 0x94;  // in the 64-bit or 32-bit PEB
-
-GdiTypes wineGdiTypes()
-{
-    GdiTypes types{};
-    using GetPeb = const char*(WINAPI*)();
-    const auto currentPeb = reinterpret_cast<GetPeb>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
-    if (!currentPeb) return types;
-    const auto* table = *reinterpret_cast<const WineGdiEntry* const*>(currentPeb() + PebGdiSharedHandleTable);
-    for (int i = 0; table && i < WineGdiEntries; ++i) {
-        if (table[i].type == 0) continue;
-        const auto handle = reinterpret_cast<HGDIOBJ>(uintptr_t(i) | uintptr_t(table[i].unique) << 16);
-        const DWORD type = GetObjectType(handle);
-        if (type < std::size(types.count)) ++types.count[type];
-    }
-    return types;
-}
-
-DWORD objectsButRegions(const GdiTypes& types)
-{
-    DWORD count = 0;
-    for (DWORD type = 1; type < std::size(types.count); ++type)
-        if (type != OBJ_REGION) count += types.count[type];
-    return count;
-}
-
-BOOL CALLBACK countWindow(HWND, LPARAM count)
-{
-    ++*reinterpret_cast<DWORD*>(count);
-    return TRUE;
-}
-
-// A window's descendants: its child windows and theirs.
-DWORD descendants(HWND window)
-{
-    DWORD count = 0;
-    EnumChildWindows(window, countWindow, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
-BOOL CALLBACK countProcessWindows(HWND window, LPARAM count)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) *reinterpret_cast<DWORD*>(count) += 1 + descendants(window);
-    return TRUE;
-}
-
-Holdings holdings()
-{
-    standin::pumpMessages();  // what the messages still queued make, before the count
-    Holdings now{};
-    SetLastError(0);
-    now.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    now.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    if (now.gdiObjects == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
-        now.gdiTypes = wineGdiTypes();
-        now.gdiObjects = objectsButRegions(now.gdiTypes);
-        now.userObjects = 0;
-        EnumWindows(countProcessWindows, reinterpret_cast<LPARAM>(&now.userObjects));
-    }
-    now.hostBlocks = support::allocatorCounts().live;
-    return now;
-}
+int cycles = DefaultCycles;
+const char HostBlocks[] = "host allocator: blocks outstanding";
 
 // Persian words, a Latin one and Persian digits, CR LF line ends, repeated to
 // `size` bytes.
@@ -188,6 +91,13 @@ struct Browser {
     HDC printer = nullptr;
     std::string documents[4];
     NPSavedData* kept = nullptr;
+    // The page left open: its frame lives as long as the soak, its window
+    // and instance as long as the library stays loaded. What a paint leaves
+    // bound to its window (a device context got and never released) lasts
+    // while the window does.
+    HWND openFrame = nullptr;
+    HWND openWindow = nullptr;
+    standin::Instance open;
 
     void releaseKept()
     {
@@ -258,6 +168,7 @@ bool cycle(Browser& b, int n, int button)
     if (!documentFirst) ok = CHECK(standin::deliverFile(b.plugin, instance, path).read, at + "stream") && ok;
     int turn = 3 * n;
     scrollAndPaint(first, turn, 2);
+    scrollAndPaint(b.openWindow, turn, 1);
     if (resized) standin::setWindow(b.plugin, instance, first, 0, 0, Width, Height - 50);
     if (button >= 0) ok = CHECK(click(first, button), at + "button " + std::to_string(button) + " and its box") && ok;
     ok = CHECK(standin::deliverFile(b.plugin, instance, b.documents[(n / 4 + 1) % 4]).read, at + "second stream") &&
@@ -277,8 +188,8 @@ bool cycle(Browser& b, int n, int button)
     standin::setWindow(b.plugin, partner, second, 0, 0, Width, Height);
     scrollAndPaint(second, turn, 1);
     if (takenAway) standin::setWindow(b.plugin, instance, nullptr, 0, 0, Width, Height);
-    const DWORD expectedOnFirst = ControlsPerAttachment;
-    const DWORD expectedOnSecond = ControlsPerAttachment * (givenBack ? 3 : 2);
+    const long long expectedOnFirst = ControlsPerAttachment;
+    const long long expectedOnSecond = ControlsPerAttachment * (givenBack ? 3 : 2);
     ok = CHECK_EQ(expectedOnFirst, descendants(first), at + "first window: the controls of one attachment") && ok;
     ok = CHECK_EQ(expectedOnSecond, descendants(second), at + "second window: the controls of its attachments") && ok;
 
@@ -302,64 +213,84 @@ bool cycle(Browser& b, int n, int button)
     DestroyWindow(first);  // with the controls the plug-in made on it
     DestroyWindow(second);
     standin::pumpMessages();
-    ok = CHECK_EQ(DWORD(0), descendants(b.frame), at + "the page frame holds no window") && ok;
+    ok = CHECK_EQ(0, descendants(b.frame), at + "the page frame holds no window") && ok;
     return ok;
 }
 
-// NP_Shutdown, FreeLibrary, LoadLibrary, NP_GetEntryPoints, NP_Initialize.
-bool reload(Browser& b)
+// The page left open gets its window, its instance and a document.
+bool openPage(Browser& b)
 {
-    harness::stopPlugin(b.plugin);
-    return harness::startPlugin(b.plugin);
+    b.openWindow = standin::createPluginWindow(b.openFrame, 0, 0, Width, Height);
+    bool ok = CHECK_EQ(NPERR_NO_ERROR, standin::newInstance(b.plugin, b.open), "NPP_New, the page left open");
+    ok = CHECK_EQ(NPERR_NO_ERROR, standin::setWindow(b.plugin, b.open, b.openWindow, 0, 0, Width, Height),
+                  "NPP_SetWindow, the page left open") && ok;
+    return CHECK(standin::deliverFile(b.plugin, b.open, b.documents[0]).read, "stream, the page left open") && ok;
 }
 
-void thousandCycles()
+void closePage(Browser& b)
+{
+    harness::endInstance(b.plugin, b.open);
+    DestroyWindow(b.openWindow);
+    standin::pumpMessages();
+}
+
+// As a browser does once no page needs the plug-in: NP_Shutdown, FreeLibrary,
+// then LoadLibrary, NP_GetEntryPoints, NP_Initialize when one does again.
+bool reload(Browser& b)
+{
+    closePage(b);
+    harness::stopPlugin(b.plugin);
+    return harness::startPlugin(b.plugin) && openPage(b);
+}
+
+void instanceCycles()
 {
     Browser b;
     if (!harness::startPlugin(b.plugin)) return;
     b.frame = standin::createFrame("soak", Width, Height);
+    b.openFrame = standin::createFrame("soak, the page left open", Width, Height);
     const WNDPROC frameProc = procedureOf(b.frame);
     b.printer = CreateCompatibleDC(nullptr);
     b.documents[0] = harness::writeTempFile("prz-soak-full.prz", document(31999));
     b.documents[1] = harness::writeTempFile("prz-soak-over.prz", document(40000));
     b.documents[2] = harness::writeTempFile("prz-soak-short.prz", document(40));
     b.documents[3] = harness::writeTempFile("prz-soak-empty.prz", "");
+    if (!openPage(b)) return;
 
     // What the system makes once, on first use (caches, the fonts' first
     // realisation, the boxes' icons), is made by a first round of every kind
-    // of cycle before the count starts. The brushes of the system colours
-    // are made on first use as well, some only when our frame is drawn
-    // inactive because another program's window took the activation: all
-    // are made now.
+    // of cycle before the count starts; the buttons only when the counted
+    // cycles click them. The brushes of the system colours are made on first
+    // use as well, some only when our frame is drawn inactive because another
+    // program's window took the activation: all are made now.
     for (int colour = 0; colour <= COLOR_MENUBAR; ++colour) GetSysColorBrush(colour);
-    for (int n = 1; n <= 12; ++n) cycle(b, n, n <= 3 ? n - 1 : -1);
+    const bool clicks = cycles >= ClickEvery;
+    for (int n = 1; n <= 12; ++n) cycle(b, n, clicks && n <= 3 ? n - 1 : -1);
     reload(b);
     b.releaseKept();
-    const Holdings before = holdings();
+    holdings::Holdings before = holdings::countHoldings();
+    holdings::add(before, HostBlocks, support::allocatorCounts().live);
 
     const DWORD started = GetTickCount();
     int done = 0;
-    for (int n = 1; n <= Cycles && cycle(b, n, n % ClickEvery == 0 ? n / ClickEvery % 3 : -1); ++n) {
+    for (int n = 1; n <= cycles && cycle(b, n, n % ClickEvery == 0 ? n / ClickEvery % 3 : -1); ++n) {
         ++done;
-        if (n % ReloadEvery == 0 && n < Cycles && !reload(b)) break;
+        if (n % ReloadEvery == 0 && n < cycles && !reload(b)) break;
     }
     b.releaseKept();
-    std::printf("%d cycles in %lu ms\n", done, GetTickCount() - started);
+    const DWORD took = GetTickCount() - started;
 
-    const Holdings after = holdings();
-    if (!CHECK_EQ(before.gdiObjects, after.gdiObjects, "GDI objects of the process"))
-        for (DWORD type = 1; type < std::size(after.gdiTypes.count); ++type)
-            if (before.gdiTypes.count[type] != after.gdiTypes.count[type])
-                std::printf("    %s: %lu before, %lu after\n", GdiTypeNames[type], before.gdiTypes.count[type],
-                            after.gdiTypes.count[type]);
-    CHECK_EQ(before.userObjects, after.userObjects, "USER objects of the process");
-    CHECK_EQ(before.hostBlocks, after.hostBlocks, "host allocator: blocks outstanding");
+    // Counted before anything is printed: standard output's buffer comes from the heap.
+    holdings::Holdings after = holdings::countHoldings();
+    holdings::add(after, HostBlocks, support::allocatorCounts().live);
+    std::printf("%d cycles in %lu ms\n", done, took);
+    CHECK(holdings::sameHoldings(before, after), "the process holds as much of every kind as before");
     CHECK_EQ(0, support::allocatorCounts().foreignFrees, "host allocator: frees of blocks it never handed out");
     CHECK_EQ(address(frameProc), address(procedureOf(b.frame)), "the page frame's procedure");
-    std::printf("GDI objects %lu, USER objects %lu, host blocks %d\n", after.gdiObjects, after.userObjects,
-                after.hostBlocks);
+    closePage(b);
     DeleteDC(b.printer);
     standin::destroyFrame(b.frame);
+    standin::destroyFrame(b.openFrame);
     harness::stopPlugin(b.plugin);
 }
 
@@ -367,5 +298,6 @@ void thousandCycles()
 
 int main(int argc, char** argv)
 {
-    return harness::main(argc, argv, {{"a thousand instance cycles", thousandCycles}});
+    if (argc > 2) cycles = std::atoi(argv[2]);
+    return harness::main(argc, argv, {{"instance cycles", instanceCycles}});
 }

@@ -8,6 +8,17 @@ set(PRZ_WINEPREFIX64 "${CMAKE_BINARY_DIR}/../wineprefix64" CACHE PATH "The priva
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_programs.cmake)
 
+# The leaks the soak must find (injected_leaks.cmake): their names, and the
+# kind the soak names for each.
+function(prz_injected_leak name kind)
+  set_property(GLOBAL APPEND PROPERTY PRZ_INJECTED_LEAKS ${name})
+  set_property(GLOBAL PROPERTY PRZ_INJECTED_LEAK_KIND_${name} "${kind}")
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/injected_leaks.cmake)
+# Cycles enough for any leak to show: counts are exact, and the page left
+# open is painted on each.
+set(PRZ_LEAK_CYCLES 3)
+
 set(_wine_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # prz_add_wine_tests(GROUP ARCH TREE DLL PREFIX NM): the session fixture GROUP
@@ -38,6 +49,19 @@ function(prz_add_wine_tests group arch tree dll prefix nm)
   # The buttons test makes and removes the viewer's folder in the prefix; the
   # soak's hand-off needs it missing.
   set_tests_properties(${group}.buttons ${group}.soak PROPERTIES RESOURCE_LOCK ${group}-vorandel-folder)
+
+  # The soak on each copy of the plug-in with a leak injected: it must fail
+  # and name the kind that leaked. Alone, as the soak runs.
+  get_property(leaks GLOBAL PROPERTY PRZ_INJECTED_LEAKS)
+  get_filename_component(dll_name ${dll} NAME)
+  foreach(leak ${leaks})
+    get_property(kind GLOBAL PROPERTY PRZ_INJECTED_LEAK_KIND_${leak})
+    string(REPLACE "/" "\\" leaky "Z:${tree}/tests/wine/leaks/${leak}/${dll_name}")
+    add_test(NAME ${group}.soak.leak.${leak}
+      COMMAND ${_wine_dir}/run-in-wine.sh ${state} ${tree}/tests/wine/soak_test.exe ${leaky} ${PRZ_LEAK_CYCLES})
+    set_tests_properties(${group}.soak.leak.${leak} PROPERTIES FIXTURES_REQUIRED ${group} TIMEOUT 120 RUN_SERIAL ON
+      LABELS wine PASS_REGULAR_EXPRESSION "  ${kind}: [0-9]+ before, [0-9]+ after")
+  endforeach()
 
   # The DLL's symbols: nothing of ours runs at load time.
   add_test(NAME ${group}.no_load_time_code COMMAND ${_wine_dir}/no-load-time-code.sh ${nm} ${tree}/${dll})

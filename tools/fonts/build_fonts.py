@@ -73,8 +73,8 @@ def _license_text(face):
 
 
 def _inputs(face):
-    generator = [*HERE.glob("*.py"), HERE.parent / "convert" / "prz_encoding.py", HERE.parent / "format_facts.py",
-                 format_facts.FACTS, identity.IDENTITY]
+    generator = [*HERE.glob("*.py"), HERE.parent / "encoding_table.py", HERE.parent.parent / "convert" / "encoding.txt",
+                 HERE.parent / "format_facts.py", format_facts.FACTS, identity.IDENTITY]
     return [Path(face.source), Path(LATIN), *map(Path, face.licenses), *map(Path, LIBERATION_LICENSE), *generator]
 
 

@@ -2,7 +2,8 @@
 
 The plan follows from the glyph-form table and the shaper's merged codes (as
 the engine holds them: engine/format.json, through tools/format_facts.py)
-and the letter each document byte stands for (tools/convert/prz_encoding.py).
+and the letter each document byte stands for (convert/encoding.txt, through
+tools/encoding_table.py).
 """
 
 import sys
@@ -10,10 +11,12 @@ import unicodedata
 from dataclasses import dataclass
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "convert"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import encoding_table  # noqa: E402
 import format_facts  # noqa: E402
-import prz_encoding  # noqa: E402
+
+BYTE_TEXT = encoding_table.byte_text()
+PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
 
 # The forms' names here, in the order of format_facts.MEMBERS.
 MEMBERS = ("init", "isol", "medi", "fina")
@@ -65,12 +68,12 @@ def read_glyph_table():
 
 
 def _glyph_for(byte, member):
-    text = prz_encoding.BYTE_TEXT.get(byte)
+    text = BYTE_TEXT.get(byte)
     if text is None:
         return None
     if text == " ":
         return Glyph("blank", " ")
-    if text == prz_encoding.ZWNJ:
+    if text == encoding_table.ZWNJ:
         return Glyph("empty", text)
     category = unicodedata.category(text)
     if category == "Mn":
@@ -84,7 +87,7 @@ def plan(table):
     """{code: Glyph} for every code the plug-in can send to a Persian font."""
     claims = {}
     for byte in range(0x80, 0x100):
-        if not prz_encoding.is_persian_byte(byte):
+        if byte not in PERSIAN_BYTES:
             continue
         for member, code in table[byte].items():
             glyph = _glyph_for(byte, member)

@@ -3,7 +3,7 @@
     readability.py --build BUILD [--out DIR] [--faces NAME...] [--sizes PX...] [TEXT...]
 
 Every text (UTF-8, default: texts/*.txt here) is converted with
-tools/prz-convert and shown by the plug-in DLL in przhost under Wine, in each
+prz-convert and shown by the plug-in DLL in przhost under Wine, in each
 face at each size; the same text is shown by headless Chromium with the face's
 source font. Tesseract's Persian model reads both pictures back, and the
 table gives the character error rates, Persian letters only, of the plug-in
@@ -76,10 +76,11 @@ def check_blank_bottom(picture, what):
         raise SystemExit(f"readability: {what} does not fit a page of {PAGE_WIDTH} x {PAGE_HEIGHT}: shorten it")
 
 
-def plugin_picture(page, folder, przhost, session):
+def plugin_picture(page, folder, build, session):
     """The text as the plug-in shows it, cropped to its text area."""
     document = folder / f"{page.name}.prz"
-    run([str(ROOT / "tools" / "prz-convert"), str(page.text), str(document)])
+    run([str(build / "native" / "convert" / "prz-convert"), str(page.text), str(document)])
+    przhost = build / "win32" / "przhost.exe"
     html_page = folder / f"{page.name}.html"
     html_page.write_text(f'<html><body><embed src="{document.name}" type="plugin/prz" width="{PAGE_WIDTH}" '
                          f'height="{PAGE_HEIGHT}" pcfont="{page.face}" pcsize="{page.size}"></body></html>\n')
@@ -178,7 +179,7 @@ def score(page, readings, inks):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", required=True, help="the build tree: win32/ (przhost, the DLL) and fonts/")
+    parser.add_argument("--build", required=True, help="the build tree: win32/ (przhost, the DLL), native/ (prz-convert) and fonts/")
     parser.add_argument("--out", help="folder for pages, pictures and readings (default: BUILD/readability)")
     parser.add_argument("--faces", nargs="+", default=[f.name for f in build_fonts.FACES])
     parser.add_argument("--sizes", nargs="+", type=int, default=list(SIZES))
@@ -202,7 +203,7 @@ def main(argv=None):
     with wine_session.Session(out / "prefix", fonts, PAGE_HEIGHT + 100) as session, \
             local_server.LocalServer(browser_folder) as base_url, \
             concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        plugin = pool.map(lambda p: plugin_picture(p, plugin_folder, build / "win32" / "przhost.exe", session), pages)
+        plugin = pool.map(lambda p: plugin_picture(p, plugin_folder, build, session), pages)
         browser = pool.map(lambda p: browser_picture(p, browser_folder, base_url), pages)
         pictures = list(zip(plugin, browser))
         readings = list(pool.map(lambda pair: (read_back(pair[0]), read_back(pair[1])), pictures))
