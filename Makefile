@@ -71,7 +71,7 @@ web: deps
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver poppler-utils
+	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb poppler-utils
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 
