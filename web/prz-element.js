@@ -38,7 +38,6 @@ ${SCROLL_BAR_HTML}
 ${CREDITS_HTML}
 <div class="prz-fallback"><slot></slot></div></div>`;
 
-const NO_DOCUMENT = new Uint8Array(0);
 const CSP_HINT = 'prz-view: this page\'s Content-Security-Policy does not allow WebAssembly, so documents show as ' +
     'plain text. Add \'wasm-unsafe-eval\' to its script-src directive (or default-src, if it has no script-src).';
 let hinted = false;
