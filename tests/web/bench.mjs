@@ -12,7 +12,8 @@
 //     collection, over the empty page's);
 //   - scrolling: a line down drawn (the canvas's band, rasterised), over the
 //     whole document; and the intervals between frames while the wheel
-//     scrolls the view, and the plain HTML.
+//     scrolls the view, and the plain HTML;
+//   - 200 views made, drawn and removed: how much larger the renderer is.
 //   node bench.mjs DOCUMENT-PROGRAM [RUNS]
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -119,6 +120,16 @@ try {
     console.log(`  100 views, all text in place:   ${spread(many.map((m) => m.text))} (goal 5000 ms)`);
     console.log(`  100 views, longest task:        ${spread(many.map((m) => m.longestTask))} (goal 50 ms at most; 0: none over 50)`);
     console.log(`  100 views, renderer memory:     ${(perView / 1e6).toFixed(2)} MB a view at most (goal 3 MB)`);
+
+    // What 200 views made and removed leave behind: 20 first, so that what
+    // stays once (the engine, the fonts, caches) is not counted.
+    const cycles = await benchPage();
+    await cycles.evaluate(() => window.createRemove(20));
+    const settled = await rendererMemory(cycles);
+    await cycles.evaluate(() => window.createRemove(200));
+    const grown = await rendererMemory(cycles) - settled;
+    console.log(`  200 views made and removed:     the renderer ${(grown / 1e6).toFixed(2)} MB larger (goal: no growth)`);
+    await cycles.close();
 } finally {
     await browser.close();
     await server.close();

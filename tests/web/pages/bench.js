@@ -74,6 +74,17 @@ window.manyViews = async (n) => {
     return { drawn, text: performance.now() - start, longestTask: window.longestTask() };
 };
 
+// n views made, shown the document, drawn and removed, one after another.
+window.createRemove = async (n) => {
+    for (let i = 0; i < n; ++i) {
+        const view = newView(400, 300);
+        view.show(bytes, 'benchmark.prz');
+        await view.textReady;
+        view.remove();
+    }
+    await nextFrame();
+};
+
 window.clearPage = async () => {
     document.body.textContent = '';
     await nextFrame();
