@@ -19,7 +19,8 @@ export class TextLayer {
     #chunks = [];  // [first line, end line) of each chunk, and its element
     #page = null;
     #lines = null;
-    #pieces = null;
+    #pieces = null;  // the document's text by byte, until every chunk is filled
+    #unfilled = 0;
 
     constructor(layer) {
         this.#layer = layer;
@@ -54,6 +55,7 @@ export class TextLayer {
             this.#layer.append(element);
             this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element });
         }
+        this.#unfilled = this.#chunks.length;
         return this.#chunks.length;
     }
 
@@ -77,6 +79,7 @@ export class TextLayer {
             html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
         }
         element.innerHTML = html.join('');
+        if (--this.#unfilled === 0) this.#pieces = null;
         // Laid out now, in the task that filled it, so that the cost falls
         // where the tasks' slices count it rather than in the next frame.
         void element.offsetHeight;
