@@ -298,6 +298,7 @@ export class PrzView extends ElementBase {
     show(bytes, name) {
         if (name !== undefined) this.#shownName = name;
         ++this.#loads;  // a fetch still under way is forgotten
+        this.#shownSrc = this.getAttribute('src');  // and src is loaded only when it changes
         this.#newReady();
         return this.#show(bytes, lengthWarning(bytes.length, name ?? 'the document'));
     }

@@ -544,6 +544,14 @@ describe('sizes', () => {
                     view.offsetWidth, view.offsetHeight, view.page.persianFont.face, view.page.persianFont.px];
         });
         assert.deepEqual(shown, ['poem.prz', true, '3', '30', 320, 180, 'Dalvasi', 30]);
+        // A document shown at once, before the view's first task, without src.
+        const shownAtOnce = await page.evaluate(async () => {
+            const view = document.createElement('prz-view');
+            document.body.append(view);
+            view.show(new Uint8Array([0xc8, 0xc7]), 'two.prz');
+            return view.ready.then(() => view.text.length, (error) => error.message);
+        });
+        assert.equal(shownAtOnce, 2);
         await page.close();
     });
 });
