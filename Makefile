@@ -79,14 +79,14 @@ web: deps
 extension: web
 	@cmake --build $(WASM) --target prz-extension
 
-# The browser tests' playwright-core and puppeteer-core, as the lock file
-# pins them (no browser download: they drive Debian's chromium and
-# firefox-esr; WebKit through webkit2gtk-driver under Xvfb; tsc checks the
-# package's declarations).
+# The browser tests' puppeteer-core, as the lock file pins it (no browser
+# download: it drives Debian's chromium and firefox-esr; WebKit through
+# webkit2gtk-driver under Xvfb; printed pages read back with poppler's
+# pdftotext; tsc checks the package's declarations).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb node-typescript
+	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb poppler-utils node-typescript
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 

@@ -17,8 +17,10 @@ installer=(nsis zip)
 man=(help2man)
 convert=(zlib1g-dev python3-dask python3-distributed)
 # The web viewer: the engine compiled to WebAssembly (llvm for its archiver),
-# WOFF2 fonts, the browser tests in Debian's chromium.
-web=(clang lld llvm python3-brotli chromium)
+# WOFF2 fonts, the browser tests in Debian's chromium and firefox-esr (and
+# WebKit's WebDriver, on an Xvfb display), printed pages read back with
+# poppler's pdftotext.
+web=(clang lld llvm python3-brotli chromium firefox-esr webkit2gtk-driver xvfb poppler-utils)
 
 want=("${native[@]}" "${cross[@]}" "${wine[@]}" "${fonts[@]}" "${extra[@]}" "${installer[@]}" "${man[@]}" "${convert[@]}"
   "${web[@]}")

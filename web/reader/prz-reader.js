@@ -8,8 +8,8 @@
 // the browser extension's reader page start it.
 import '../prz-view.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE } from '../prz-frame.js';
+import { acceptDrops } from '../prz-drops.js';
 import { IDENTITY } from '../prz-identity.js';
-import { MAX_FONT_SIZE, MIN_FONT_SIZE } from '../prz-layout.js';
 import { documentWarnings } from './prz-contents.js';
 
 const TITLE = 'PRZ Reader';
@@ -19,21 +19,6 @@ const byId = (id) => document.getElementById(id);
 // The file name at the end of a URL's path.
 function nameOf(url) {
     return decodeURIComponent(new URL(url).pathname.split('/').pop() || url);
-}
-
-// Files dropped anywhere on the page go to `open` (a FileList); the body is
-// of class "dragging" while files are held over it.
-export function acceptDrops(open) {
-    addEventListener('dragover', (event) => {
-        event.preventDefault();
-        document.body.classList.add('dragging');
-    });
-    addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-    addEventListener('drop', (event) => {
-        event.preventDefault();
-        document.body.classList.remove('dragging');
-        if (event.dataTransfer.files.length > 0) open(event.dataTransfer.files);
-    });
 }
 
 // face, size: the display's defaults (pcfont 1 to 4, pcsize in pixels);
@@ -48,13 +33,11 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
 
     IDENTITY.faces.forEach((name, i) => faceChoice.add(new Option(`${i + 1} ${name}`, String(i + 1))));
     faceChoice.value = String(face);
-    sizeChoice.min = String(MIN_FONT_SIZE);
-    sizeChoice.max = String(MAX_FONT_SIZE);
     sizeChoice.value = String(size);
+    // The size as pcsize, which the view reads as the plug-in does.
     const display = () => {
         view.setAttribute('pcfont', faceChoice.value);
-        const px = Math.round(Number(sizeChoice.value));
-        if (px >= MIN_FONT_SIZE && px <= MAX_FONT_SIZE) view.setAttribute('pcsize', String(px));
+        view.setAttribute('pcsize', sizeChoice.value);
     };
     faceChoice.addEventListener('change', display);
     sizeChoice.addEventListener('change', display);
@@ -122,7 +105,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
         if (!doc) return;
         fit();
         view.show(doc.bytes, doc.name);
-        view.ready.then(() => { if (documents[shown] === doc) view.scrollTo(doc.offset); }, () => {});
+        view.ready.then(() => { if (documents[shown] === doc) view.offset = doc.offset; }, () => {});
     }
 
     function closeDocument(i) {
