@@ -12,7 +12,7 @@
 import { PAGE_LINES } from './prz-frame.js';
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { addButtons, CREDITS_HTML, exportText, fileName, offerDocument, showCredits } from './prz-commands.js';
-import { contentsError, contentsOf, lengthWarning, MAX_DOCUMENT_BYTES } from './prz-contents.js';
+import { contentsError, contentsOf, kindOf, lengthWarning, MAX_DOCUMENT_BYTES } from './prz-contents.js';
 import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
 import { watchPolicy } from './prz-diagnostics.js';
 import { PageLines } from './prz-lines.js';
@@ -291,20 +291,22 @@ export class PrzView extends ElementBase {
     }
 
     // Shows the document `bytes` (a Uint8Array; the first 31999 are shown),
-    // as a page's script or the viewer page does with a local file.
+    // as a page's script or the reader does with a local file: shown
+    // whatever it holds, as przhost shows it, with przhost's warnings.
     show(bytes, name) {
         if (name !== undefined) this.#shownName = name;
         ++this.#loads;  // a fetch still under way is forgotten
         this.#shownSrc = this.getAttribute('src');  // and src is loaded only when it changes
         this.#newReady();
-        return this.#show(bytes, lengthWarning(bytes.length, name ?? 'the document'));
+        const what = name ?? 'the document';
+        return this.#show(bytes, lengthWarning(bytes.length, what), contentsError(kindOf(bytes), what));
     }
 
-    #show(bytes, warning) {
+    #show(bytes, ...warnings) {
         this.#build();
         this.#bytes = bytes.slice(0, MAX_DOCUMENT_BYTES);
         this.#warnings = [];
-        if (warning) this.#warn(warning);
+        for (const warning of warnings) if (warning) this.#warn(warning);
         this.#message.textContent = '';
         this.#frame.classList.remove('fallback');
         this.#laidOut = null;

@@ -1,29 +1,42 @@
 // What a file given as a document holds, as the element tells a page: the
-// cases przhost tells apart (standin/document_contents.cpp), and an HTML page.
+// converter's rule (convert/contents.cpp), held to its own table of cases,
+// and an HTML page.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
-import { samples, webModule } from './support.mjs';
+import { samples, sourceDir, webModule } from './support.mjs';
 
-const { contentsOf, contentsError, lengthWarning } = await webModule('prz-contents.js');
+const { contentsOf, contentsError, kindOf, lengthWarning } = await webModule('prz-contents.js');
 
-const bytes = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p, 'utf8')] : p)));
+// The cases the C++ rule is held to (tests/convert/contents_test.cpp).
+const cases = readFileSync(join(sourceDir, 'tests/convert/contents_cases.txt'), 'utf8').split('\n')
+    .filter((line) => line && !line.startsWith('#'))
+    .map((line) => {
+        const [kind, hex, what] = line.split(' | ');
+        const bytes = hex.split(' ').filter(Boolean).flatMap((byte) => {
+            const [value, times = '1'] = byte.split('*');
+            return Array(Number(times)).fill(parseInt(value, 16));
+        });
+        return { kind: kind.trim(), bytes: Uint8Array.from(bytes), what };
+    });
 
-test('documents, UTF-8 text, binary data and HTML pages are told apart', () => {
-    const cases = [
-        // bytes                                              type           contents
+test('documents, UTF-8 text and binary data are told apart as the converter tells them', () => {
+    assert.ok(cases.length >= 10);
+    for (const { kind, bytes, what } of cases) assert.equal(kindOf(bytes), kind, what);
+});
+
+test('an HTML page is told by its start or by the type it came with', () => {
+    const bytes = (text) => Uint8Array.from(Buffer.from(text, 'utf8'));
+    const rows = [
+        // bytes                              type                        contents
         [samples[0].bytes, '', 'document'],
-        [bytes('plain ASCII, no multi-byte sequence\n'), '', 'document'],
-        [bytes('سلام دنیا\n'), '', 'utf8'],
-        [bytes('a', [0xC0, 0x80], 'b'), '', 'document'],           // an overlong form is no UTF-8
-        [bytes([0xED, 0xA0, 0x80]), '', 'document'],               // nor a surrogate
-        [bytes([0xC8, 0xC7, 0x00, 0xC8]), '', 'binary'],           // a NUL, where the plug-in's text ends
-        [bytes('abcdefghijklmnop', [0x01, 0x02]), '', 'binary'],   // control bytes, more than one in sixteen
-        [bytes('abcdefghijklmnop', [0x01], '\t\n\f\r'), '', 'document'],
         [bytes('  <!DOCTYPE html><html>'), '', 'html'],
         [bytes('<html lang="fa">'), '', 'html'],
-        [samples[0].bytes, 'text/html; charset=utf-8', 'html'],    // a server's word for it
+        [bytes('سلام دنیا\n'), '', 'utf8'],
+        [samples[0].bytes, 'text/html; charset=utf-8', 'html'],
     ];
-    for (const [data, type, contents] of cases) assert.equal(contentsOf(data, type), contents, `${Buffer.from(data.subarray(0, 20))} ${type}`);
+    for (const [data, type, contents] of rows) assert.equal(contentsOf(data, type), contents, `${Buffer.from(data.subarray(0, 20))} ${type}`);
 });
 
 test('each is worded as przhost words it', () => {

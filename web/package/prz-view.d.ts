@@ -109,7 +109,8 @@ export class PrzView extends HTMLElement {
     readonly page: PageLayout | null;
     /** Pixels scrolled down, held within the document; setting it scrolls there. */
     offset: number;
-    /** Shows a document held in bytes (the first 31999 are shown), named `name` for its downloads and warnings. */
+    /** Shows a document held in bytes (the first 31999 are shown, whatever they hold, with warnings when they are
+     *  too long, UTF-8 text or binary data), named `name` for its downloads and warnings. */
     show(bytes: Uint8Array, name?: string): Promise<PrzView>;
     addEventListener<K extends keyof PrzViewEventMap>(type: K, listener: (this: PrzView, event: PrzViewEventMap[K]) => unknown,
                                                     options?: boolean | AddEventListenerOptions): void;

@@ -10,7 +10,6 @@ import '../prz-view.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE } from '../prz-frame.js';
 import { acceptDrops } from '../prz-drops.js';
 import { IDENTITY } from '../prz-identity.js';
-import { documentWarnings } from './prz-contents.js';
 
 const TITLE = 'PRZ Reader';
 
@@ -28,7 +27,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     const tabs = byId('tabs');
     const faceChoice = byId('face');
     const sizeChoice = byId('size');
-    const documents = [];  // { name, bytes, warnings, offset }
+    const documents = [];  // { name, bytes, offset }
     let shown = -1;
 
     IDENTITY.faces.forEach((name, i) => faceChoice.add(new Option(`${i + 1} ${name}`, String(i + 1))));
@@ -101,10 +100,10 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
         byId('empty').hidden = Boolean(doc);
         view.hidden = !doc;
         document.title = doc ? `${doc.name} - ${TITLE}` : TITLE;
-        showWarnings(doc ? doc.warnings : []);
-        if (!doc) return;
+        if (!doc) return showWarnings([]);
         fit();
         view.show(doc.bytes, doc.name);
+        showWarnings(view.warnings);  // przhost's, as the view gives them
         view.ready.then(() => { if (documents[shown] === doc) view.offset = doc.offset; }, () => {});
     }
 
@@ -115,7 +114,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     }
 
     function open(name, bytes) {
-        documents.push({ name, bytes, warnings: documentWarnings(name, bytes), offset: 0 });
+        documents.push({ name, bytes, offset: 0 });
         showDocument(documents.length - 1);
     }
 
