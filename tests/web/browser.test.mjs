@@ -32,8 +32,12 @@ const routes = {
     '/over-limit.prz': (request, response) => response.end(overLimit),
     '/noise.prz': (request, response) => response.end(noise),
 };
-// Strict policies: no inline style or script anywhere, WebAssembly allowed or not.
+// Strict policies: no inline style or script anywhere, WebAssembly allowed
+// or not. STRICT is the one the README's deployment section gives a site.
 const STRICT = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+// The same, each directive named, with nothing else allowed.
+const EACH = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; font-src 'self'; " +
+             "style-src 'self'; object-src 'self'";
 const NO_WASM = "script-src 'self'";
 const headers = {
     '/index.html': { 'content-security-policy': STRICT },
@@ -44,11 +48,12 @@ let server, other, browser;
 before(async () => {
     server = await serve([webDir, join(sourceDir, 'samples'), pagesDir], {
         ...routes,
-        // The same page under a policy that forbids WebAssembly.
-        '/csp-no-wasm.html': (request, response) => {
-            response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'content-security-policy': NO_WASM });
+        // The same page under a policy that forbids WebAssembly, and under one
+        // that names each directive.
+        ...Object.fromEntries([['/csp-no-wasm.html', NO_WASM], ['/csp-each.html', EACH]].map(([path, policy]) => [path, (request, response) => {
+            response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'content-security-policy': policy });
             response.end(readFileSync(join(pagesDir, 'csp.html')));
-        },
+        }])),
     }, headers);
     // Another origin: its documents, with and without CORS.
     other = await serve([join(sourceDir, 'samples')], {
@@ -557,12 +562,16 @@ describe('sizes', () => {
 });
 
 describe('under a Content-Security-Policy', () => {
-    test('a strict one allows the view and its styles, without a console error', async () => {
-        const { page, settled } = await open('csp.html');
-        assert.deepEqual(settled, ['ok']);
-        assert.deepEqual(page.messages.filter((m) => m.startsWith('error')), []);
-        assert.equal(await page.evaluate(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width), 400);
-        await page.close();
+    test('the strict ones the README gives allow the view and its styles, without a console error', async () => {
+        const readme = readFileSync(join(sourceDir, 'README.md'), 'utf8').replace(/\s+/g, ' ');
+        assert.ok(readme.includes(`\`${STRICT}\``), 'the README gives this policy');
+        for (const name of ['csp.html', 'csp-each.html']) {
+            const { page, settled } = await open(name);
+            assert.deepEqual(settled, ['ok'], name);
+            assert.deepEqual(page.messages.filter((m) => m.startsWith('error')), [], name);
+            assert.equal(await page.evaluate(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width), 400);
+            await page.close();
+        }
     });
 
     test('one without \'wasm-unsafe-eval\' gets the text as plain right-to-left text, a note, and the fix in the console', async () => {
