@@ -10,8 +10,10 @@
     var script = document.currentScript;
     if (!script || !script.src) return;
     var moduleUrl = new URL('prz-view.js', script.src).href;
-    var DOCUMENT_TAGS = 'embed[type="plugin/prz" i], object[type="plugin/prz" i], embed[src$=".prz" i], ' +
-                        'object[data$=".prz" i], prz-view:not(:defined)';
+    var IDENTITY = null;  // @IDENTITY@: the product's MIME type and extension, filled in by make web
+    var DOCUMENT_TAGS = 'embed[type="' + IDENTITY.mimeType + '" i], object[type="' + IDENTITY.mimeType + '" i], ' +
+                        'embed[src$=".' + IDENTITY.extension + '" i], object[data$=".' + IDENTITY.extension + '" i], ' +
+                        'prz-view:not(:defined)';
 
     function why(reached) {
         var here = location.origin;
