@@ -62,7 +62,8 @@ const freePort = () => new Promise((resolve) => {
 // A WebKit session: { call(method, path, body) (a WebDriver command of the
 // session: path below /session/ID), run(script, ...args) (a function's
 // source, run in the page with args: what its promise settles to, or
-// 'threw: ...'), goto(url), close() }.
+// 'threw: ...'), waitFor(script, ...args) (run's answer once it is truthy
+// and no throw, asked again as until asks), goto(url), close() }.
 export async function launchWebKit() {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
                        { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
@@ -92,13 +93,23 @@ export async function launchWebKit() {
         })) ?? {};
         if (!sessionId) throw new Error('no WebKit session');
         const call = (method, path, body) => send(method, `/session/${sessionId}${path}`, body);
+        const run = (script, ...args) => call('POST', '/execute/async', {
+            script: 'const done = arguments[arguments.length - 1]; ' +
+                    `Promise.resolve((${script})(...arguments)).then(done, (e) => done('threw: ' + e));`,
+            args,
+        });
         return {
             call,
-            run: (script, ...args) => call('POST', '/execute/async', {
-                script: 'const done = arguments[arguments.length - 1]; ' +
-                        `Promise.resolve((${script})(...arguments)).then(done, (e) => done('threw: ' + e));`,
-                args,
-            }),
+            run,
+            waitFor: async (script, ...args) => {
+                const answer = async () => {
+                    const value = await run(script, ...args);
+                    return value && !String(value).startsWith('threw: ') ? value : undefined;
+                };
+                const value = await until(answer);
+                if (value === undefined) throw new Error(`WebKit: never so: ${script}`);
+                return value;
+            },
             goto: (url) => call('POST', '/url', { url }),
             close: async () => {
                 await call('DELETE', '').catch(() => {});

@@ -133,10 +133,8 @@ test('the offline reader in WebKit opens dropped documents from file://', async 
     try {
         await webkit.goto(readerUrl);
         await webkit.run(DROP, [FILES.poem, FILES.utf8]);
-        const shown = await webkit.run(`async () => {
-            while (document.querySelectorAll('[role="tab"]').length < 2) await new Promise((resolve) => setTimeout(resolve, 50));
-            return (${STATE})();
-        }`);
+        await webkit.waitFor(() => document.querySelectorAll('[role="tab"]').length === 2);
+        const shown = await webkit.run(STATE);
         assert.deepEqual(shown.tabs, ['poem.prz', 'notes.txt *']);
         warningsFor['notes.txt'].forEach((pattern, i) => assert.match(shown.warnings[i], pattern));
         await webkit.run(() => document.querySelector('[role="tab"]').click());

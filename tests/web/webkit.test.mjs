@@ -18,10 +18,8 @@ let server, webkit;
 const run = (script, ...args) => webkit.run(script, ...args);
 const open = async (path) => {
     await webkit.goto(`${server.url}/${path}`);
-    return run(async () => {
-        while (!customElements.get('prz-view')) await new Promise((resolve) => setTimeout(resolve, 20));
-        return Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.ready.then(() => 'ok', (e) => e.message)));
-    });
+    await webkit.waitFor(() => customElements.get('prz-view') !== undefined);
+    return run(() => Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.ready.then(() => 'ok', (e) => e.message))));
 };
 
 before(async () => {
