@@ -70,7 +70,7 @@ DIST := $(BUILD)/dist
 EXTENSION := $(BUILD)/extension
 
 web:
-	@tools/install-deps.sh web fonts esbuild
+	@tools/install-deps.sh web fonts
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
 	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
 	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
@@ -84,14 +84,14 @@ web:
 extension: web
 	@cmake --build $(WASM) --target prz-extension
 
-# The browser tests' playwright-core and puppeteer-core, as the lock file
-# pins them (no browser download: they drive Debian's chromium and
-# firefox-esr; WebKit through webkit2gtk-driver under Xvfb; tsc checks the
-# package's declarations).
+# The browser tests' puppeteer-core, as the lock file pins it (no browser
+# download: it drives Debian's chromium and firefox-esr; WebKit through
+# webkit2gtk-driver under Xvfb; printed pages read back with poppler's
+# pdftotext; tsc checks the package's declarations).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb node-typescript
+	@tools/install-deps.sh browsers
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 

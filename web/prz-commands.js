@@ -12,7 +12,8 @@ export function addButtons(row, commands) {
     BUTTONS.forEach(([x, width], i) => {
         const button = row.ownerDocument.createElement('button');
         button.type = 'button';
-        button.setAttribute('style', `left:${x}px;width:${width}px`);
+        button.style.left = `${x}px`;
+        button.style.width = `${width}px`;
         button.textContent = IDENTITY.buttons[i];
         button.addEventListener('click', commands[i]);
         row.append(button);

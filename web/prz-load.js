@@ -1,15 +1,19 @@
 // The drop-in's loader, a classic script that speaks when the module cannot:
 //   <script src="https://elsewhere.example/prz-view/prz-load.js"></script>
 // imports prz-view.js from beside itself. A classic script from another
-// origin runs without CORS, a module does not, so when the import fails this
-// says in the console what the site must change, and puts a plain message
-// where each of the page's documents would be.
+// origin runs without CORS, a module does not (nor one from disk), so when
+// the import fails this says in the console what the site must change, and
+// puts a plain message where each of the page's documents (and views) would
+// be. The viewer page (index.html) loads it too.
 (function () {
     'use strict';
     var script = document.currentScript;
     if (!script || !script.src) return;
     var moduleUrl = new URL('prz-view.js', script.src).href;
-    var DOCUMENT_TAGS = 'embed[type="plugin/prz" i], object[type="plugin/prz" i], embed[src$=".prz" i], object[data$=".prz" i]';
+    var IDENTITY = null;  // @IDENTITY@: the product's MIME type and extension, filled in by make web
+    var DOCUMENT_TAGS = 'embed[type="' + IDENTITY.mimeType + '" i], object[type="' + IDENTITY.mimeType + '" i], ' +
+                        'embed[src$=".' + IDENTITY.extension + '" i], object[data$=".' + IDENTITY.extension + '" i], ' +
+                        'prz-view:not(:defined)';
 
     function why(reached) {
         var here = location.origin;
@@ -35,7 +39,9 @@
         for (var i = 0; i < tags.length; ++i) {
             var box = document.createElement('div');
             box.setAttribute('role', 'alert');
-            box.textContent = 'The Persian text viewer could not be loaded on this page, so this document cannot be shown.';
+            box.textContent = location.protocol === 'file:'
+                ? 'Opened from disk, this page cannot load the Persian text viewer: open prz-reader.html, the offline reader, instead.'
+                : 'The Persian text viewer could not be loaded on this page, so this document cannot be shown.';
             box.style.width = (tags[i].getAttribute('width') || 300) + 'px';
             box.style.border = '1px solid #a00000';
             box.style.color = '#a00000';

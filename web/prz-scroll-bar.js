@@ -4,8 +4,8 @@
 // sets the position in whole percent, as the plug-in's bar does.
 import { PAGE_LINES, SCROLL_RANGE as RANGE, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
 
-export const SCROLL_BAR_HTML = `<div class="prz-bar" role="scrollbar" aria-orientation="vertical" aria-valuemin="0" \
-aria-valuemax="${RANGE}" aria-valuenow="0"><div class="prz-up"></div><div class="prz-thumb"></div><div class="prz-down"></div></div>`;
+export const SCROLL_BAR_HTML = `<div class="prz-bar" role="scrollbar" aria-label="Position in the document" \
+aria-orientation="vertical" aria-valuemin="0" aria-valuemax="${RANGE}" aria-valuenow="0"><div class="prz-up"></div><div class="prz-thumb"></div><div class="prz-down"></div></div>`;
 
 export class ScrollBar {
     #bar;

@@ -2,6 +2,7 @@
 // converter's own code in the engine's module (web/text_entry.cpp over
 // convert/decode.cpp): what prz-convert --to-utf8 gives, bytes that stand
 // for nothing as U+FFFD (its --replace).
+import { BYTE_TEXT } from './prz-byte-text.js';
 import { loadEngine } from './prz-layout.js';
 
 let engine = null;
@@ -46,4 +47,13 @@ export function bytePieces(bytes, start = 0, end = bytes.length) {
 // The text of bytes[start, end), which ends earlier at a NUL.
 export function documentText(bytes, start = 0, end = bytes.length) {
     return bytePieces(bytes, start, end).join('');
+}
+
+// Where the engine cannot run (a page that refuses WebAssembly): the text
+// each byte of `bytes` stands for on its own, up to a NUL, in the bytes'
+// order. A number inside a Persian word, which a document holds reversed,
+// reads as it is held.
+export function plainText(bytes) {
+    const nul = bytes.indexOf(0);
+    return Array.from(nul < 0 ? bytes : bytes.subarray(0, nul), (b) => BYTE_TEXT[b]).join('');
 }

@@ -7,13 +7,11 @@
 // chromium.
 //   node bench_surfaces.mjs DOCUMENT-PROGRAM EXTENSION-DIR [RUNS]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { chromium } from 'playwright-core';
-import { chromiumPath, launch } from './browser.mjs';
+import { launch, newPage } from './browser.mjs';
 import { serve } from './server.mjs';
 import { webDir } from './support.mjs';
 
@@ -34,7 +32,7 @@ const browser = await launch();
 try {
     const loads = [], drawings = [];
     for (let i = 0; i < runs; ++i) {
-        const page = await (await browser.newContext({ viewport: { width: 800, height: 700 } })).newPage();
+        const page = await newPage(browser, 800, 700);
         await page.goto(pathToFileURL(readerPath).href);
         loads.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
         drawings.push(await page.evaluate(async (data) => {
@@ -49,7 +47,7 @@ try {
             view.getBoundingClientRect();  // the text layer laid out
             return performance.now() - start;
         }, document.toString('base64')));
-        await page.context().close();
+        await page.browserContext().close();
     }
     console.log(`  page loaded from file:// (engine compiled, script run): ${figures(loads)}`);
     console.log(`  the ${document.length}-byte document dropped on a fresh page, to its first drawing: ${figures(drawings)}; goal 100 ms`);
@@ -61,12 +59,9 @@ try {
 // the extension: [load, until idle after the load] in ms from navigation start.
 async function pageCosts(withExtension) {
     const server = await serve([join(import.meta.dirname, 'pages')]);
-    const profile = mkdtempSync(join(tmpdir(), 'prz-bench-'));
-    const dir = join(extensionDir, 'chromium');
-    const args = ['--no-sandbox', ...(withExtension ? [`--disable-extensions-except=${dir}`, `--load-extension=${dir}`] : [])];
-    const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, headless: true, args });
+    const browser = await launch('chromium', withExtension ? { extension: join(extensionDir, 'chromium') } : {});
     try {
-        const page = await context.newPage();
+        const page = await browser.newPage();
         await page.goto(`${server.url}/plain.html`);  // the first load warms the cache and the extension
         const costs = [];
         for (let i = 0; i < runs; ++i) {
@@ -80,8 +75,7 @@ async function pageCosts(withExtension) {
         }
         return costs;
     } finally {
-        await context.close();
-        rmSync(profile, { recursive: true, force: true });
+        await browser.close();
         await server.close();
     }
 }

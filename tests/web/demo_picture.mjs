@@ -23,8 +23,9 @@ try {
     // As make demo shows the plug-in: the second document six lines down.
     await page.evaluate(() => {
         const view = document.querySelectorAll('prz-view')[1];
-        if (view) view.scrollTo(6 * view.page.lineStep);
+        if (view) view.offset = 6 * view.page.lineStep;
     });
+    await page.waitForFunction(() => [...document.querySelectorAll('prz-view')].every((v) => !v.frameRequested));
     await page.screenshot({ path: out, fullPage: true });
     console.log(`the demo page through the script is in ${out}`);
 } finally {

@@ -1,17 +1,14 @@
 // The browser extension (make extension) loaded into Debian's chromium
 // (unpacked, --load-extension, headless) and installed into firefox-esr
-// (temporarily, WebDriver BiDi's webExtension.install through
-// puppeteer-core), each with pages of ours served from 127.0.0.1: old markup
+// (temporarily, WebDriver BiDi's webExtension.install), both through
+// puppeteer-core (browser.mjs), each with pages of ours served from 127.0.0.1: old markup
 // under a Content-Security-Policy that allows the page nothing, links to a
 // document served as three types, a page that loads the drop-in itself.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
-import puppeteer from 'puppeteer-core';
-import { chromiumPath } from './browser.mjs';
+import { launch } from './browser.mjs';
 import { serve } from './server.mjs';
 import { converted, until, samples, sourceDir, webDir } from './support.mjs';
 
@@ -28,35 +25,11 @@ const strictPage = (request, response) => {
     response.end(readFileSync(join(sourceDir, 'tests/web/pages/strict.html')));
 };
 
-// The two browsers, each with the extension: { newPage(), close() }; a page
-// has goto, evaluate, click and frames (each with evaluate) in both drivers.
-const browsers = {
-    async chromium() {
-        const profile = mkdtempSync(join(tmpdir(), 'prz-extension-'));
-        const dir = join(extensionDir, 'chromium');
-        const context = await chromium.launchPersistentContext(profile, {
-            executablePath: chromiumPath, headless: true,
-            args: ['--no-sandbox', `--disable-extensions-except=${dir}`, `--load-extension=${dir}`],
-        });
-        return {
-            newPage: () => context.newPage(),
-            close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); },
-        };
-    },
-    async firefox() {
-        const browser = await puppeteer.launch({
-            browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true,
-            protocol: 'webDriverBiDi',
-        });
-        await browser.installExtension(join(extensionDir, 'firefox'));
-        return { newPage: () => browser.newPage(), close: () => browser.close() };
-    },
-};
-
 // What a frame or page shows: each <prz-view>'s text once ready (or its
 // message), and where it is; undefined while it shows none yet.
 const shownViews = (frame) => frame.evaluate(async () => {
-    const views = [...document.querySelectorAll('prz-view')];
+    // The reader page's view is hidden until its document comes.
+    const views = [...document.querySelectorAll('prz-view')].filter((view) => !view.hidden);
     if (views.length === 0 || !customElements.get('prz-view')) return undefined;
     const texts = await Promise.all(views.map((view) => view.ready.then(() => view.text, (error) => `error: ${error.message}`)));
     return { href: location.href, texts, sizes: views.map((v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`) };
@@ -83,7 +56,7 @@ async function storeSettings(page, values) {
     throw new Error('no frame of the extension\'s in the page');
 }
 
-for (const [name, start] of Object.entries(browsers)) {
+for (const name of ['chromium', 'firefox']) {
     describe(`the extension in ${name}`, () => {
         let server, browser;
         before(async () => {
@@ -93,7 +66,7 @@ for (const [name, start] of Object.entries(browsers)) {
                 '/typed/octet/poem.prz': typed('application/octet-stream'),
                 '/typed/html/poem.prz': typed('text/html'),
             });
-            browser = await start();
+            browser = await launch(name, { extension: join(extensionDir, name) });
         });
         after(async () => {
             await browser?.close();

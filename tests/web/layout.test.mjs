@@ -66,9 +66,10 @@ test('each word knows its line and the bytes it was made from', async () => {
 
 test('the band holds the lines whose tops lie from the offset to the window\'s height below it', async () => {
     const bytes = samples.find((s) => s.name === 'long.prz').bytes;
-    const { words, lineStep, documentHeight } = await layoutDocument(bytes, { pcfont: 2, pcsize: 22, width: 640 });
-    const lines = new PageLines(words);
-    const empty = new PageLines([]);
+    const page = await layoutDocument(bytes, { pcfont: 2, pcsize: 22, width: 640 });
+    const { words, lineStep, documentHeight } = page;
+    const lines = new PageLines(page);
+    const empty = new PageLines(await layoutDocument(new Uint8Array(0), {}));
     assert.deepEqual(empty.band(0, 600), { first: 0, last: 0 }, 'no lines');
     const tops = [...new Set(words.map((w) => w.y))];
     for (const height of [0, lineStep - 1, lineStep, 330, 8192]) {
@@ -99,11 +100,25 @@ test('pcfont and pcsize are read as the plug-in reads them', async () => {
         [{ pcfont: 65538, pcsize: 65560 }, 'Moravel', 24],  // low 16 bits
         [{ pcfont: ' +3', pcsize: '30px' }, 'Dalvasi', 30],
         [{ pcfont: 'x', pcsize: '' }, 'Kavandi', 24],     // no number: the defaults
-        [{ pcsize: 2 }, 'Kavandi', 5],                      // held within the sizes it has metrics for
-        [{ pcsize: 30000 }, 'Kavandi', 500],
+        [{ pcsize: 30000 }, 'Kavandi', 30000],
     ];
     for (const [options, face, size] of cases) {
         const { persianFont, latinFont } = await layoutDocument(bytes, { width: 400, ...options });
         assert.deepEqual([persianFont.face, persianFont.px, latinFont.px], [face, size, size - 4], JSON.stringify(options));
+    }
+    // Below 5 the Latin font's height is a cell height, below 1 the Persian
+    // font's too (0 a cell of 16), as GDI reads a positive height: the em is
+    // the cell less the room the face's ascent and descent take over it.
+    const cells = [
+        // pcsize  Persian em  Latin em
+        [4, 4, 14],               // Latin: a cell of 0, read as 16
+        [2, 2, 2],
+        [0, 9, 4],                // Persian: a cell of 16
+        [-10, 6, 12],
+        [100000, 18245, 27816],   // low 16 bits: -31072
+    ];
+    for (const [pcsize, persian, latin] of cells) {
+        const { persianFont, latinFont } = await layoutDocument(bytes, { width: 400, pcsize });
+        assert.deepEqual([persianFont.px, latinFont.px], [persian, latin], `pcsize ${pcsize}`);
     }
 });

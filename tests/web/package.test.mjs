@@ -42,7 +42,10 @@ test('npm installs the tarball, and Node imports the element and lays a document
 test('its declarations type-check a page\'s use of the element and its API', { skip: !existsSync('/usr/bin/tsc') && 'no tsc' }, () => {
     writeFileSync(join(project, 'site.ts'), `import { layoutDocument, PrzView } from 'prz-view';
         const view: PrzView = document.createElement('prz-view');
-        view.show(new Uint8Array(4), 'a.prz').then(() => view.scrollTo(view.page ? view.page.lineStep : 0));
+        view.show(new Uint8Array(4), 'a.prz').then((shown) => { shown.offset = shown.page ? shown.page.lineStep : 0; });
+        view.addEventListener('prz-error', (event) => event.detail.message.length);
+        view.addEventListener('prz-load', (event) => event.detail.warnings.concat(view.warnings));
+        view.src = 'poem.prz';
         layoutDocument(new Uint8Array(0), { pcfont: 2, width: 300 }).then((page) => page.words.map((w) => w.x + w.textEnd));
         view.ready.then((shown: PrzView) => shown.text.length);\n`);
     execFileSync('/usr/bin/tsc', ['--noEmit', '--strict', '--module', 'node16', '--moduleResolution', 'node16', '--target', 'es2022',

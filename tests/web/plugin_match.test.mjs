@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { samples, sourceDir, webModule } from './support.mjs';
 
 const { FACES, LATIN_FACE } = await webModule('prz-font-metrics.js');
-const { deviceFont } = await webModule('prz-metrics.js');
+const { deviceFont, emPixels } = await webModule('prz-metrics.js');
 const { layoutDocument } = await webModule('prz-layout.js');
 
 const session = process.env.PRZ_WINE_SESSION;
@@ -27,12 +27,17 @@ const runInWine = join(sourceDir, 'tests/wine/run-in-wine.sh');
 const inWine = (...args) => execFileSync(runInWine, [session, przhost, ...args], { maxBuffer: 1 << 26 }).toString();
 const inWineLater = promisify(execFile);
 
-test('every face\'s widths and metrics are GDI\'s at every size from 1 to 120', { skip }, () => {
-    const reported = inWine('--metrics', '1:120', Object.keys(FACES).join(',')).trim().split('\n');
-    assert.equal(reported.length, Object.keys(FACES).length * 120);
+// przhost makes each font with the height -SIZE: an em of SIZE pixels, and
+// for SIZE of 0 and below a cell of -SIZE pixels (0 GDI's default), as the
+// plug-in's fonts are for a pcsize below 5. A cell of one pixel is left out:
+// GDI makes a face whose em rounds to 0 there of widths it does not say.
+test('every face\'s widths and metrics are GDI\'s at every em from 1 to 120 and every cell from 2 to 120', { skip }, () => {
+    const reported = inWine('--metrics', '-120:120', Object.keys(FACES).join(',')).trim().split('\n')
+        .filter((line) => line.trim().split(/\s+/)[1] !== '-1');
+    assert.equal(reported.length, Object.keys(FACES).length * 240);
     for (const line of reported) {
         const [face, size, ...numbers] = line.trim().split(/\s+/);
-        const font = deviceFont(face, Number(size));
+        const font = deviceFont(face, emPixels(face, -Number(size)));
         const [ascent, descent, height, externalLeading, ...widths] = numbers.map(Number);
         const at = `${face} at ${size} px`;
         assert.deepEqual({ ascent, descent, height, externalLeading },

@@ -4,7 +4,8 @@ filled in, in one of two forms:
 
     reader.py WEB_DIR --offline OUT.html
         one self-contained file: the reader's modules bundled by esbuild into
-        one inline module, the engine and the five faces inlined as base64;
+        one inline module, the engine and every web font (the four faces,
+        the Latin face and the text layer's blank font) inlined as base64;
         it needs no server and no network, and opens from file://
     reader.py WEB_DIR --page OUT.html --entry URL
         the page with the module at URL as its script (the browser
@@ -24,7 +25,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import identity  # noqa: E402
 
 TEMPLATE = Path(__file__).resolve().parents[2] / "web" / "reader" / "prz-reader.html"
-FACE_FILES = ["fonts/" + face + ".woff2" for face in identity.faces() + ["Latin"]]
 
 
 def about(web):
@@ -40,7 +40,7 @@ def about(web):
 def bundle(web):
     """The reader's modules with the engine and faces inlined, as one ES module."""
     encode = lambda path: base64.b64encode(path.read_bytes()).decode("ascii")  # noqa: E731
-    faces = {file: encode(web / file) for file in FACE_FILES}
+    faces = {str(path.relative_to(web)): encode(path) for path in sorted(web.glob("fonts/*.woff2"))}
     with tempfile.TemporaryDirectory() as folder:
         folder = Path(folder)
         # A module of its own, so that the resources are set before the reader's modules run.
