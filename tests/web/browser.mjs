@@ -38,6 +38,12 @@ export async function launch(name = browserName, { extension } = {}) {
                                  args: [...options.args, `--disable-extensions-except=${extension}`, `--load-extension=${extension}`] });
     }
     const browser = await puppeteer.launch(options);
+    // chromium loads an unpacked extension while the first pages may already
+    // open, and injects no content script into a page opened before: its
+    // background has started once the extension is loaded.
+    if (extension && name === 'chromium') {
+        await browser.waitForTarget((target) => target.type() === 'service_worker' && target.url().startsWith('chrome-extension://'));
+    }
     if (extension && name === 'firefox') await browser.installExtension(extension);
     return browser;
 }
