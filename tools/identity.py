@@ -55,6 +55,11 @@ def buttons():
     return [dict(b) for b in facts()["buttons"]]
 
 
+def credit_lines():
+    """The credit box's text, line by line."""
+    return list(facts()["creditLines"])
+
+
 def viewer_name():
     """The caption of the button that hands the document to the standalone viewer."""
     return next(b["caption"] for b in buttons() if b["command"] == "Viewer")
@@ -62,14 +67,11 @@ def viewer_name():
 
 def identity():
     """Every single value by its name in engine/identity.h without the prefix
-    ("PRODUCT_NAME": "PRZ Plugin", ...), the fixed version as its numbers
-    joined by dots ("1.0.0.1"); and, for the web's readers that still take
-    them by number, FACE_1.., BUTTON_0.. and CREDIT_1.. from the lists."""
+    ("PRODUCT_NAME": "PRZ Plugin", ...) and the fixed version as its numbers
+    joined by dots ("1.0.0.1"); the lists are faces(), buttons() and
+    credit_lines()."""
     values = {name: value for name, value in facts().items() if isinstance(value, str) and name != "about"}
     values["VERSION_FIXED"] = ".".join(map(str, facts()["VERSION_FIXED"]))
-    values.update({f"FACE_{n}": face for n, face in enumerate(faces(), 1)})
-    values.update({f"BUTTON_{n}": button["caption"] for n, button in enumerate(buttons())})
-    values.update({f"CREDIT_{n}": line for n, line in enumerate(facts()["creditLines"], 1)})
     return values
 
 

@@ -127,7 +127,7 @@ export class PrzView extends ElementBase {
         this.#message = message;
         this.#painter = new CanvasPainter(canvas);
         this.#textLayer = new TextLayer(scroller.firstChild);
-        addButtons(buttons, [() => this.#offerDocument(), () => this.#exportText(), () => showCredits(dialog)]);
+        addButtons(buttons, { Viewer: () => this.#offerDocument(), Export: () => this.#exportText(), About: () => showCredits(dialog) });
         scroller.addEventListener('scroll', () => this.#scrolled());
         scroller.addEventListener('keydown', (event) => this.#key(event));
         this.#bar = new ScrollBar(bar, {

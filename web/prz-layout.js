@@ -148,10 +148,10 @@ export function displayParameters(attributes) {
     return { fontChoice, fontSize };
 }
 
-// The Persian display face of a font choice ("pcfont"): 2 to 4 their own,
-// every other value the first.
+// The Persian display face of a font choice ("pcfont"): 1 to the number of
+// faces their own, every other value the first.
 export function persianFace(fontChoice) {
-    return IDENTITY.faces[fontChoice >= 2 && fontChoice <= 4 ? fontChoice - 1 : 0];
+    return IDENTITY.faces[fontChoice >= 1 && fontChoice <= IDENTITY.faces.length ? fontChoice - 1 : 0];
 }
 
 // The two fonts the plug-in makes for a "pcsize" (a signed 16-bit number):

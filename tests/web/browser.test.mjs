@@ -350,7 +350,7 @@ describe('the buttons', () => {
     const lastDownload = () => page.evaluate(() => window.downloads.at(-1));
 
     test('the first offers the document itself as a download', async () => {
-        await click(IDENTITY.buttons[0]);
+        await click(IDENTITY.buttons[0].caption);
         const { name, bytes } = await lastDownload();
         assert.equal(name, 'prose.prz');
         assert.deepEqual(new Uint8Array(bytes), sampleBytes['prose.prz']);

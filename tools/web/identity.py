@@ -1,7 +1,8 @@
 """Writes the web viewer's identity module from the product's identity
-(engine/identity.h): the name, description and version, the MIME type and
-extension, the four Persian faces by font choice, the buttons' captions and
-the credit box, so that the element says what the plug-in says.
+(engine/identity.json, through tools/identity.py): the name, description and
+version, the MIME type and extension, the Persian faces by font choice, the
+buttons' commands and captions by control id and the credit box, so that the
+element says what the plug-in says.
 
     identity.py OUT.js
 """
@@ -23,11 +24,11 @@ def module_identity():
         "mimeType": values["MIME_TYPE"],
         "extension": values["EXTENSION"],
         "faces": identity.faces(),
-        "buttons": [values[f"BUTTON_{i}"] for i in range(3)],
+        "buttons": [{"command": b["command"], "caption": b["caption"]} for b in identity.buttons()],
         "creditCaption": values["CREDIT_CAPTION"],
-        "creditLines": [values[f"CREDIT_{i}"] for i in range(1, 8)],
+        "creditLines": identity.credit_lines(),
     }
 
 
 if __name__ == "__main__":
-    sys.exit(js_module.main(sys.argv, __doc__, "engine/identity.h", "IDENTITY", module_identity(), indent=4))
+    sys.exit(js_module.main(sys.argv, __doc__, "engine/identity.json", "IDENTITY", module_identity(), indent=4))
