@@ -102,7 +102,7 @@ wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
-# What tools/przview needs, and no more: przhost, the 32-bit DLL and PRZ
+# What standin/przview needs, and no more: przhost, the 32-bit DLL and PRZ
 # Reader (not the test programs of their tree), the fonts, and a Wine prefix
 # of its own with them, which `make demo` shares.
 VIEW_PREFIX := $(BUILD)/view-prefix

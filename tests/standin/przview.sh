@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# przview.sh SCRATCH: tools/przview as a user runs it, with no display
+# przview.sh SCRATCH: standin/przview as a user runs it, with no display
 # (an Xvfb of its own): a document in a folder and a file of Persian names
 # with blanks; its picture has the window's size and shows the parameters
 # given (another face and size, other pixels; a size past 16 bits as the
@@ -14,7 +14,7 @@ set -euo pipefail
 
 scratch=${1:?usage: przview.sh SCRATCH}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-przview=$here/tools/przview
+przview=$here/standin/przview
 rm -rf "$scratch"
 mkdir -p "$scratch"
 unset DISPLAY
