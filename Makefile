@@ -48,15 +48,15 @@ build: native win32 win64
 # The four Persian display faces, made from free fonts.
 fonts:
 	@tools/install-deps.sh fonts
-	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
+	@$(PYTHON) -m tools.fonts.build_fonts --out $(FONTS)
 
 # engine/format.json and engine/identity.json anew from the engine: the
 # document format's facts and the product's identity (with the faces and the
 # buttons) for all that is not C++ (`make test` checks that they are current).
 .PHONY: format-facts
 format-facts: native
-	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/engine/prz-format-facts
-	@$(PYTHON) tools/identity.py --write $(NATIVE)/engine/prz-identity-facts
+	@$(PYTHON) -m tools.format_facts --write $(NATIVE)/engine/prz-format-facts
+	@$(PYTHON) -m tools.identity --write $(NATIVE)/engine/prz-identity-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
@@ -179,7 +179,7 @@ package: win32 win64 fonts web
 	@tools/install-deps.sh installer
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
-	@$(PYTHON) tools/identity.py --nsis $(DIST)/parts/identity.nsh
+	@$(PYTHON) -m tools.identity --nsis $(DIST)/parts/identity.nsh
 	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh \
 	  -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \

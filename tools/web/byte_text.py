@@ -3,15 +3,13 @@
 stands for on its own, for showing a document where the engine, and with it
 the converter's reading, cannot run (a page that refuses WebAssembly).
 
-    byte_text.py OUT.js
+    python3 -m tools.web.byte_text OUT.js
 """
 
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import encoding_table  # noqa: E402
-import js_module  # noqa: E402
+from tools import encoding_table
+from tools.web import js_module
 
 REPLACEMENT = "\ufffd"
 

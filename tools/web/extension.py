@@ -5,21 +5,19 @@ OUT/prz-chromium.zip and OUT/prz-firefox.xpi. Each holds the extension's
 files, its manifest with the product's name and version, the viewer's
 modules, engine and faces (web/), and the reader page (reader.html).
 
-    extension.py WEB_DIR OUT_DIR
+    python3 -m tools.web.extension WEB_DIR OUT_DIR
 """
 
 import json
 import shutil
-import subprocess
 import sys
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
+from tools.web import reader
 
 SOURCE = Path(__file__).resolve().parents[2] / "extension"
-READER = Path(__file__).resolve().parent / "reader.py"
 # What of build/web the extension leaves out: the viewer page, the offline
 # reader (the extension has its own reader page) and the loader.
 LEFT_OUT = {"index.html", "prz-reader.html", "prz-load.js"}
@@ -59,8 +57,7 @@ def write_folder(web, folder, adjust):
         if path.name != "manifest.json":
             shutil.copy(path, folder / path.name)
     (folder / "manifest.json").write_text(manifest_for(adjust), encoding="utf-8")
-    subprocess.run([sys.executable, READER, web, "--page", folder / "reader.html", "--entry", "reader-page.js"],
-                   check=True)
+    reader.write_page(web, folder / "reader.html", "reader-page.js")
 
 
 def write_archive(folder, archive):

@@ -4,15 +4,13 @@ version, the MIME type and extension, the Persian faces by font choice, the
 buttons' commands and captions by control id and the credit box, so that the
 element says what the plug-in says.
 
-    identity.py OUT.js
+    python3 -m tools.web.identity OUT.js
 """
 
 import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
-import js_module  # noqa: E402
+from tools import identity
+from tools.web import js_module
 
 
 def module_identity():

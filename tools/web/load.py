@@ -3,15 +3,14 @@ product's MIME type and extension (engine/identity.json) filled in where its
 line marked @IDENTITY@ stands: a classic script cannot import the identity
 module, as the other modules do.
 
-    load.py SOURCE.js OUT.js
+    python3 -m tools.web.load SOURCE.js OUT.js
 """
 
 import json
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
 
 MARK = "@IDENTITY@"
 

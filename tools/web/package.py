@@ -9,7 +9,7 @@
 VERSION is the product's version as npm spells it (npm_version). Both are
 the same bytes for the same files (names in order, fixed times).
 
-    package.py WEB_DIR DIST_DIR
+    python3 -m tools.web.package WEB_DIR DIST_DIR
 """
 
 import base64
@@ -22,8 +22,7 @@ import tarfile
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
 
 ROOT = Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "web" / "package"

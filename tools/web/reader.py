@@ -2,12 +2,12 @@
 viewer (make web's build/web), with the about line and every face's license
 filled in, in one of two forms:
 
-    reader.py WEB_DIR --offline OUT.html
+    python3 -m tools.web.reader WEB_DIR --offline OUT.html
         one self-contained file: the reader's modules bundled by esbuild into
         one inline module, the engine and every web font (the four faces,
         the Latin face and the text layer's blank font) inlined as base64;
         it needs no server and no network, and opens from file://
-    reader.py WEB_DIR --page OUT.html --entry URL
+    python3 -m tools.web.reader WEB_DIR --page OUT.html --entry URL
         the page with the module at URL as its script (the browser
         extension's reader page, beside the viewer's modules)
 """
@@ -21,8 +21,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
 
 TEMPLATE = Path(__file__).resolve().parents[2] / "web" / "reader" / "prz-reader.html"
 
@@ -66,6 +65,18 @@ def bundle(web):
     return script.replace("</script", "<\\/script")
 
 
+def write_page(web, out, entry=None):
+    """The reader's page at `out`, with the module at the URL `entry` as its
+    script, or, with none, in its offline form."""
+    web = web.resolve()
+    page = TEMPLATE.read_text(encoding="utf-8").replace("<!-- licenses -->", about(web))
+    if entry:
+        script = f"<script type=\"module\" src=\"{html.escape(entry)}\"></script>"
+    else:
+        script = f"<script type=\"module\">{bundle(web)}</script>"
+    out.write_text(page.replace("<!-- entry -->", script), encoding="utf-8")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("web", type=Path)
@@ -74,17 +85,9 @@ def main():
     form.add_argument("--page", type=Path, metavar="OUT")
     parser.add_argument("--entry", metavar="URL")
     args = parser.parse_args()
-    args.web = args.web.resolve()
     if args.page and not args.entry:
         parser.error("--page needs --entry")
-
-    page = TEMPLATE.read_text(encoding="utf-8").replace("<!-- licenses -->", about(args.web))
-    if args.offline:
-        entry = f"<script type=\"module\">{bundle(args.web)}</script>"
-    else:
-        entry = f"<script type=\"module\" src=\"{html.escape(args.entry)}\"></script>"
-    out = args.offline or args.page
-    out.write_text(page.replace("<!-- entry -->", entry), encoding="utf-8")
+    write_page(args.web, args.offline or args.page, args.entry if args.page else None)
     return 0
 
 
