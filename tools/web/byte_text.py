@@ -22,5 +22,13 @@ def byte_texts():
 
 
 if __name__ == "__main__":
-    sys.exit(js_module.main(sys.argv, __doc__, "convert/encoding.txt", "BYTE_TEXT", byte_texts(),
-                            notes=["The text each byte stands for on its own, by byte."]))
+    sys.exit(
+        js_module.main(
+            sys.argv,
+            __doc__,
+            "convert/encoding.txt",
+            "BYTE_TEXT",
+            byte_texts(),
+            notes=["The text each byte stands for on its own, by byte."],
+        )
+    )

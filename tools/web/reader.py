@@ -28,8 +28,10 @@ TEMPLATE = Path(__file__).resolve().parents[2] / "web" / "reader" / "prz-reader.
 
 def about(web):
     values = identity.identity()
-    parts = [f"<p>{html.escape(values['PRODUCT_NAME'])} {html.escape(values['VERSION_STRING'])}: "
-             "Persian text documents (.prz) in the browser, drawn as the plug-in draws them.</p>"]
+    parts = [
+        f"<p>{html.escape(values['PRODUCT_NAME'])} {html.escape(values['VERSION_STRING'])}: "
+        "Persian text documents (.prz) in the browser, drawn as the plug-in draws them.</p>"
+    ]
     for face in identity.faces() + ["Latin"]:
         text = (web / "fonts" / f"{face}-LICENSE.txt").read_text(encoding="utf-8")
         parts.append(f"<h3>{html.escape(face)}</h3><pre>{html.escape(text)}</pre>")
@@ -48,15 +50,31 @@ def bundle(web):
             "const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));\n"
             f"const FACES = {json.dumps(faces)};\n"
             f"useResources({{ engine: bytes({json.dumps(encode(web / 'prz-engine.wasm'))}), "
-            "face: (file) => bytes(FACES[file]).buffer });\n", encoding="utf-8")
+            "face: (file) => bytes(FACES[file]).buffer });\n",
+            encoding="utf-8",
+        )
         (folder / "entry.js").write_text(
             "import './resources.js';\n"
             f"import {{ startReader }} from {json.dumps(str(web / 'reader' / 'prz-reader.js'))};\n"
-            "startReader();\n", encoding="utf-8")
+            "startReader();\n",
+            encoding="utf-8",
+        )
         script = subprocess.run(
-            ["esbuild", str(folder / "entry.js"), "--bundle", "--format=esm", "--minify", "--target=es2022",
-             "--external:node:*", "--legal-comments=none", "--charset=utf8", "--log-level=warning"],
-            capture_output=True, text=True)
+            [
+                "esbuild",
+                str(folder / "entry.js"),
+                "--bundle",
+                "--format=esm",
+                "--minify",
+                "--target=es2022",
+                "--external:node:*",
+                "--legal-comments=none",
+                "--charset=utf8",
+                "--log-level=warning",
+            ],
+            capture_output=True,
+            text=True,
+        )
         if script.returncode != 0:
             sys.exit(f"reader.py: esbuild failed:\n{script.stderr}")
     script = script.stdout
@@ -71,9 +89,9 @@ def write_page(web, out, entry=None):
     web = web.resolve()
     page = TEMPLATE.read_text(encoding="utf-8").replace("<!-- licenses -->", about(web))
     if entry:
-        script = f"<script type=\"module\" src=\"{html.escape(entry)}\"></script>"
+        script = f'<script type="module" src="{html.escape(entry)}"></script>'
     else:
-        script = f"<script type=\"module\">{bundle(web)}</script>"
+        script = f'<script type="module">{bundle(web)}</script>'
     out.write_text(page.replace("<!-- entry -->", script), encoding="utf-8")
 
 
