@@ -3,14 +3,20 @@
 // firefox-esr over WebDriver BiDi, each with the browser extension if asked
 // (chromium loads it unpacked, firefox installs it temporarily); WebKit
 // (webkit2gtk's MiniBrowser) through WebKitWebDriver, WebDriver classic over
-// plain HTTP, on an Xvfb display of its own. CHROMIUM, FIREFOX,
+// plain HTTP, on an Xvfb display of its own (standin/xvfb.sh). CHROMIUM, FIREFOX,
 // WEBKIT_DRIVER and WEBKIT_BROWSER may name other binaries; PRZ_BROWSER
 // picks chromium or firefox for a test file (chromium by default).
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
+import { execFile, spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
-import { until } from './support.mjs';
+import { sourceDir, until } from './support.mjs';
+
+const execFileAsync = promisify(execFile);
+const XVFB = join(sourceDir, 'standin/xvfb.sh');
 
 const BROWSERS = {
     chromium: {
@@ -71,18 +77,20 @@ const freePort = () => new Promise((resolve) => {
 // 'threw: ...'), waitFor(script, ...args) (run's answer once it is truthy
 // and no throw, asked again as until asks), goto(url), close() }.
 export async function launchWebKit() {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
-                       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    // The display, started and awaited by standin/xvfb.sh, whose state folder
+    // is the session's own.
+    const state = mkdtempSync(join(tmpdir(), 'prz-webkit-'));
     let driver;
     const stop = () => {
         driver?.kill();
-        xvfb.kill();
+        spawnSync(XVFB, ['stop', state]);
+        rmSync(state, { recursive: true, force: true });
     };
     try {
-        const [display] = await once(xvfb.stdio[3], 'data');
+        const display = (await execFileAsync(XVFB, ['start', state])).stdout.trim();
         const port = await freePort();
         driver = spawn(process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver', [`--port=${port}`],
-                       { env: { ...process.env, DISPLAY: `:${display.toString().trim()}` }, stdio: 'ignore' });
+                       { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
         const send = async (method, path, body) => {
             const response = await fetch(`http://127.0.0.1:${port}${path}`, {
                 method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
