@@ -5,6 +5,7 @@
 // under a Content-Security-Policy that allows the page nothing, links to a
 // document served as three types, a page that loads the drop-in itself.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -136,3 +137,43 @@ for (const name of ['chromium', 'firefox']) {
         });
     });
 }
+
+// Every file an archive's manifest names (icons, popup, background, content
+// scripts, web-accessible resources, a pattern by at least one file) is in
+// the archive. Python's zipfile reads it.
+const archiveFiles = (archive) => JSON.parse(execFileSync('python3', ['-c', `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({"names": z.namelist(), "manifest": json.loads(z.read("manifest.json"))}))`, archive]));
+
+function namedFiles(manifest) {
+    return [
+        ...Object.values(manifest.icons ?? {}),
+        ...Object.values(manifest.action?.default_icon ?? {}),
+        manifest.action?.default_popup,
+        manifest.background?.service_worker,
+        ...(manifest.background?.scripts ?? []),
+        ...(manifest.content_scripts ?? []).flatMap((script) => [...(script.js ?? []), ...(script.css ?? [])]),
+        ...(manifest.web_accessible_resources ?? []).flatMap((entry) => entry.resources),
+    ].filter((name) => name !== undefined);
+}
+
+test('the zip and the xpi hold every file their manifests name, icons of each size among them', () => {
+    for (const archive of ['prz-chromium.zip', 'prz-firefox.xpi']) {
+        const { names, manifest } = archiveFiles(join(extensionDir, archive));
+        assert.deepEqual(Object.keys(manifest.icons).map(Number), [16, 32, 48, 128], archive);
+        assert.deepEqual(manifest.action.default_icon, manifest.icons, archive);
+        for (const named of namedFiles(manifest)) {
+            const pattern = new RegExp(`^${named.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*')}$`);
+            assert.ok(names.some((name) => pattern.test(name)), `${archive}: ${named}`);
+        }
+        for (const size of [16, 32, 48, 128]) {
+            const png = execFileSync('python3', ['-c', `
+import sys, zipfile, struct
+data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])
+assert data[:8] == b"\\x89PNG\\r\\n\\x1a\\n"
+print(*struct.unpack(">II", data[16:24]))`, join(extensionDir, archive), manifest.icons[size]]).toString().trim();
+            assert.equal(png, `${size} ${size}`, `${archive}: ${manifest.icons[size]}`);
+        }
+    }
+});
