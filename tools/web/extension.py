@@ -43,10 +43,9 @@ def firefox(manifest):
     manifest["permissions"].remove("webNavigation")
 
 
-# The icons' sizes (the manifest's icons and action.default_icon name each),
-# face and colours.
+# The icons' sizes (the manifest's icons and action.default_icon name each)
+# and colours; their face is the first (pcfont 1).
 ICON_SIZES = (16, 32, 48, 128)
-ICON_FACE = "Kavandi.ttf"
 ICON_BACKGROUND, ICON_LETTER = "#1f4e79", "white"
 
 
@@ -64,7 +63,7 @@ def write_icons(fonts, folder):
         corner = max(2, size // 6)
         subprocess.run(["convert", "-size", f"{size}x{size}", "xc:none", "-fill", ICON_BACKGROUND,
                         "-draw", f"roundrectangle 0,0 {size - 1},{size - 1} {corner},{corner}",
-                        "-font", str(fonts / ICON_FACE), "-fill", ICON_LETTER, "-pointsize", str(size * 0.85),
+                        "-font", str(fonts / f"{identity.faces()[0]}.ttf"), "-fill", ICON_LETTER, "-pointsize", str(size * 0.85),
                         "-gravity", "center", "-annotate", f"+0-{size // 10}", letter,
                         f"PNG32:{folder / 'icons' / f'icon-{size}.png'}"], check=True)
 
