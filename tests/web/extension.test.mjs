@@ -3,11 +3,13 @@
 // (temporarily, WebDriver BiDi's webExtension.install), both through
 // puppeteer-core (browser.mjs), each with pages of ours served from 127.0.0.1: old markup
 // under a Content-Security-Policy that allows the page nothing, links to a
-// document served as three types, a page that loads the drop-in itself.
+// document served as three types, a page that loads the drop-in itself; in
+// chromium a local .prz file; the archives' files.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { launch } from './browser.mjs';
 import { serve } from './server.mjs';
@@ -135,6 +137,32 @@ for (const name of ['chromium', 'firefox']) {
             assert.deepEqual(left, [3, 0], 'the tags stay as they are');
             await page.close();
         });
+
+        // Chromium lets an extension loaded with --load-extension read local
+        // files from the start (chrome://extensions shows "Allow access to
+        // file URLs" on); Firefox lets none.
+        if (name === 'chromium') {
+            test('a local .prz file opened in the browser goes to the reader page, where the browser grants file access', async () => {
+                const worker = await browser.waitForTarget((target) => target.type() === 'service_worker' &&
+                                                                       target.url().startsWith('chrome-extension://'));
+                const id = new URL(worker.url()).host;
+                const settings = await browser.newPage();
+                await settings.goto('chrome://extensions/');
+                const access = await settings.evaluate((id) => new Promise((resolve) => {
+                    chrome.developerPrivate.getExtensionInfo(id, (info) => resolve(info.fileAccess));
+                }), id);
+                assert.deepEqual(access, { isActive: true, isEnabled: true }, 'file access granted');
+                await settings.close();
+
+                const page = await browser.newPage();
+                const file = pathToFileURL(join(sourceDir, 'samples/poem.prz')).href;
+                page.goto(file).catch(() => {});  // aborted: the tab goes to the reader page instead
+                const shown = await until(() => shownViews(page));
+                assert.equal(shown?.href, `chrome-extension://${id}/reader.html#${file}`);
+                assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])]);
+                await page.close();
+            });
+        }
     });
 }
 
