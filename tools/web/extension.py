@@ -58,12 +58,12 @@ def icon_code():
 def write_icons(fonts, folder):
     """icons/icon-N.png for each size: the letter, white on a rounded square."""
     (folder / "icons").mkdir()
-    letter = chr(icon_code())
+    letter, face = chr(icon_code()), fonts / f"{identity.faces()[0]}.ttf"
     for size in ICON_SIZES:
         corner = max(2, size // 6)
         subprocess.run(["convert", "-size", f"{size}x{size}", "xc:none", "-fill", ICON_BACKGROUND,
                         "-draw", f"roundrectangle 0,0 {size - 1},{size - 1} {corner},{corner}",
-                        "-font", str(fonts / f"{identity.faces()[0]}.ttf"), "-fill", ICON_LETTER, "-pointsize", str(size * 0.85),
+                        "-font", str(face), "-fill", ICON_LETTER, "-pointsize", str(size * 0.85),
                         "-gravity", "center", "-annotate", f"+0-{size // 10}", letter,
                         f"PNG32:{folder / 'icons' / f'icon-{size}.png'}"], check=True)
 
