@@ -65,6 +65,8 @@ def write_icons(fonts, folder):
                         "-draw", f"roundrectangle 0,0 {size - 1},{size - 1} {corner},{corner}",
                         "-font", str(face), "-fill", ICON_LETTER, "-pointsize", str(size * 0.85),
                         "-gravity", "center", "-annotate", f"+0-{size // 10}", letter,
+                        # No dates in the file: the same bytes each build.
+                        "-strip", "-define", "png:exclude-chunks=date,time",
                         f"PNG32:{folder / 'icons' / f'icon-{size}.png'}"], check=True)
 
 
