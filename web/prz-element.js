@@ -13,7 +13,7 @@ import { PAGE_LINES } from './prz-frame.js';
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { addButtons, CREDITS_HTML, exportText, fileName, offerDocument, showCredits } from './prz-commands.js';
 import { contentsError, contentsOf, kindOf, lengthWarning, MAX_DOCUMENT_BYTES } from './prz-contents.js';
-import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
+import { displayParameters, loadEngine, persianFace, sharedLayOut } from './prz-layout.js';
 import { watchPolicy } from './prz-diagnostics.js';
 import { PageLines } from './prz-lines.js';
 import { CanvasPainter, loadBlank, loadFace } from './prz-painter.js';
@@ -387,7 +387,7 @@ export class PrzView extends ElementBase {
         const inputs = `${parameters.fontChoice} ${parameters.fontSize} ${width}`;
         const bytes = this.#bytes;
         if (this.#laidOut !== inputs) {
-            this.#page = layOut(engine, bytes, { ...parameters, width });
+            this.#page = sharedLayOut(engine, bytes, { ...parameters, width });
             this.#lines = new PageLines(this.#page);
             this.#laidOut = inputs;
             this.#textLayer.prepare(this.#page, height);
