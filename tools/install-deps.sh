@@ -30,11 +30,11 @@ group[installer]="nsis zip"
 group[convert]="python3-dask python3-distributed"
 # web: the web viewer, the engine compiled to WebAssembly (llvm for its
 # archiver), WOFF2 fonts, the offline reader bundled by esbuild, its npm
-# package and zip (with the fonts group for the faces). browsers: its tests
-# in Debian's chromium and firefox-esr (and WebKit's WebDriver, on an Xvfb
-# display), printed pages read back with poppler's pdftotext, tsc for the
-# package's declarations.
-group[web]="cmake make python3 clang lld llvm python3-brotli zip esbuild"
+# package and zip (with the fonts group for the faces), the extension's
+# icons (ImageMagick). browsers: its tests in Debian's chromium and
+# firefox-esr (and WebKit's WebDriver, on an Xvfb display), printed pages
+# read back with poppler's pdftotext, tsc for the package's declarations.
+group[web]="cmake make python3 clang lld llvm python3-brotli zip esbuild imagemagick"
 command -v node >/dev/null || group[web]+=" nodejs"
 command -v npm >/dev/null || group[web]+=" npm"
 group[browsers]="chromium firefox-esr webkit2gtk-driver xvfb poppler-utils node-typescript"

@@ -13,7 +13,7 @@ import { PAGE_LINES } from './prz-frame.js';
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { addButtons, CREDITS_HTML, exportText, fileName, offerDocument, showCredits } from './prz-commands.js';
 import { contentsError, contentsOf, kindOf, lengthWarning, MAX_DOCUMENT_BYTES } from './prz-contents.js';
-import { displayParameters, layOut, loadEngine, persianFace } from './prz-layout.js';
+import { displayParameters, loadEngine, persianFace, sharedLayOut } from './prz-layout.js';
 import { watchPolicy } from './prz-diagnostics.js';
 import { PageLines } from './prz-lines.js';
 import { CanvasPainter, loadBlank, loadFace } from './prz-painter.js';
@@ -70,6 +70,7 @@ export class PrzView extends ElementBase {
     #drawQueued = false;   // a drawing waits in the tasks' queue
     #frameRequested = false;
     #plain = false;        // shown as plain text: the engine or its fonts cannot be had
+    #near = true;          // near the viewport: its canvas holds a backing store
     #shadow;
     #frame;
     #scroller;
@@ -83,6 +84,12 @@ export class PrzView extends ElementBase {
     static #boxes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver((entries) => {
         for (const entry of entries) entry.target.#resized(entry);
     });
+
+    // One observer of whether each view is near the viewport (within a
+    // viewport's size of it): only those near keep a canvas to draw on.
+    static #nearness = typeof IntersectionObserver === 'undefined' ? null : new IntersectionObserver((entries) => {
+        for (const entry of entries) entry.target.#nearChanged(entry.isIntersecting);
+    }, { rootMargin: '100%' });
 
     // The device's pixel ratio as the views' canvases were made for it, and
     // the media query that tells when it changes.
@@ -142,6 +149,18 @@ export class PrzView extends ElementBase {
         const height = Math.floor(box ? box.blockSize : entry.contentRect.height);
         if (this.#box?.width !== width || this.#box?.height !== height) this.#box = { width, height };
         this.#invalidate();
+    }
+
+    // A view far from the viewport gives up its canvas's backing store, as
+    // the plug-in paints only what is shown; one that comes near is drawn.
+    #nearChanged(near) {
+        if (near === this.#near) return;
+        this.#near = near;
+        if (!near) this.#painter.release();
+        else if (this.#box) {
+            this.#painter.prepare(this.#box.width, this.#box.height);
+            this.#draw();
+        }
     }
 
     // --- the attributes, reflected -------------------------------------------
@@ -226,6 +245,7 @@ export class PrzView extends ElementBase {
             } catch {
                 PrzView.#boxes.observe(this);  // a browser without it has the ratio's media query
             }
+            PrzView.#nearness.observe(this);
             this.#preload();
             this.#start();
         });
@@ -234,6 +254,7 @@ export class PrzView extends ElementBase {
     disconnectedCallback() {
         connectedViews.delete(this);
         PrzView.#boxes.unobserve(this);
+        PrzView.#nearness.unobserve(this);
     }
 
     attributeChangedCallback(name, before, after) {
@@ -366,7 +387,7 @@ export class PrzView extends ElementBase {
         const inputs = `${parameters.fontChoice} ${parameters.fontSize} ${width}`;
         const bytes = this.#bytes;
         if (this.#laidOut !== inputs) {
-            this.#page = layOut(engine, bytes, { ...parameters, width });
+            this.#page = sharedLayOut(engine, bytes, { ...parameters, width });
             this.#lines = new PageLines(this.#page);
             this.#laidOut = inputs;
             this.#textLayer.prepare(this.#page, height);
@@ -378,6 +399,7 @@ export class PrzView extends ElementBase {
             return this.#fail(`Cannot show the document: a window of ${width} x ${height} pixels is more than ` +
                               'this browser can draw.');
         }
+        if (!this.#near) this.#painter.release();
         this.#offset = Math.min(this.#offset, this.#page.documentHeight);
         this.#draw();
         if (!this.#readySettled) {

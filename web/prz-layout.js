@@ -202,6 +202,26 @@ export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSi
     });
 }
 
+// The layouts that views hold, by their inputs: views of the same bytes
+// with the same inputs (a page of many embeds of one file) share one, for as
+// long as one of them holds it.
+const heldLayouts = new Map();  // inputs -> { bytes, page: a WeakRef }
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+// As layOut, shared with the views that hold a layout of the same bytes and
+// inputs.
+export function sharedLayOut(engine, bytes, options) {
+    const key = `${options.fontChoice} ${options.fontSize} ${options.width}`;
+    const held = heldLayouts.get(key);
+    const page = held?.page.deref();
+    if (page && sameBytes(held.bytes, bytes)) return page;
+    for (const [k, { page: ref }] of heldLayouts) if (!ref.deref()) heldLayouts.delete(k);
+    const made = layOut(engine, bytes, options);
+    heldLayouts.set(key, { bytes, page: new WeakRef(made) });
+    return made;
+}
+
 // The layout of a document (a Uint8Array of its bytes; the first 31999 are
 // shown) with the options { pcfont, pcsize, width }, numbers as the
 // plug-in's parameters take them (defaults 1 and 24) and the window's width

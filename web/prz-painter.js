@@ -79,6 +79,15 @@ export class CanvasPainter {
         return this.#draws;
     }
 
+    // Gives up the canvas's backing store (a view far from the viewport
+    // keeps none); the next prepare makes it anew.
+    release() {
+        this.#canvas.width = 0;
+        this.#canvas.height = 0;
+        this.#width = undefined;
+        this.#draws = false;
+    }
+
     // Clears the window and draws the words of the page's lines
     // [band.first, band.last) (PageLines), the page scrolled `offset` pixels
     // up; without a page it only clears. A canvas that cannot draw at its

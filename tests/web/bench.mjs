@@ -106,20 +106,21 @@ try {
     console.log(`  wheel, frame intervals, HTML:   ${spread(plainFrames)}`);
     await page.close();
 
-    const many = [];
-    let perView = 0;
+    const many = [], perView = [];
     for (let i = 0; i < Math.min(runs, 3); ++i) {
         const p = await benchPage();
         await p.evaluate(() => window.clearPage());
         const empty = await rendererMemory(p);
         many.push(await p.evaluate(() => window.manyViews(100)));
-        perView = Math.max(perView, (await rendererMemory(p) - empty) / 100);
+        perView.push((await rendererMemory(p) - empty) / 100);
         await p.close();
     }
     console.log(`  100 views, all drawn:           ${spread(many.map((m) => m.drawn))} (goal 2000 ms)`);
     console.log(`  100 views, all text in place:   ${spread(many.map((m) => m.text))} (goal 5000 ms)`);
     console.log(`  100 views, longest task:        ${spread(many.map((m) => m.longestTask))} (goal 50 ms at most; 0: none over 50)`);
-    console.log(`  100 views, renderer memory:     ${(perView / 1e6).toFixed(2)} MB a view at most (goal 3 MB)`);
+    const mb = (value) => `${(value / 1e6).toFixed(2)} MB`;
+    console.log(`  100 views, renderer memory:     median ${mb(median(perView))} a view (min ${mb(Math.min(...perView))}, ` +
+                `max ${mb(Math.max(...perView))}, ${perView.length} runs; goal 3 MB)`);
 
     // What 200 views made and removed leave behind: 20 first, so that what
     // stays once (the engine, the fonts, caches) is not counted.

@@ -4,10 +4,13 @@
 // loaded; goal 100 ms); and what the extension costs a page without
 // documents: its load, and its load until the browser is idle after it (when
 // the content script has run), with and without the extension, in headless
-// chromium.
+// chromium; beside them the floor, a minimal extension made here (one empty
+// content script at document idle on every page, nothing else): what any
+// content-script extension costs.
 //   node bench_surfaces.mjs DOCUMENT-PROGRAM EXTENSION-DIR [RUNS]
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -55,11 +58,23 @@ try {
     await browser.close();
 }
 
-// A page without documents, loaded `runs` times in a browser with or without
-// the extension: [load, until idle after the load] in ms from navigation start.
-async function pageCosts(withExtension) {
+// The floor: a manifest with one empty content script at document idle.
+function floorExtension() {
+    const folder = mkdtempSync(join(tmpdir(), 'prz-floor-'));
+    writeFileSync(join(folder, 'manifest.json'), JSON.stringify({
+        manifest_version: 3, name: 'floor', version: '1',
+        content_scripts: [{ matches: ['<all_urls>'], js: ['content.js'], run_at: 'document_idle', all_frames: true }],
+    }));
+    writeFileSync(join(folder, 'content.js'), '');
+    return folder;
+}
+
+// A page without documents, loaded `runs` times in a browser with the
+// extension of the folder `extension` or with none: [load, until idle after
+// the load] in ms from navigation start.
+async function pageCosts(extension) {
     const server = await serve([join(import.meta.dirname, 'pages')]);
-    const browser = await launch('chromium', withExtension ? { extension: join(extensionDir, 'chromium') } : {});
+    const browser = await launch('chromium', extension ? { extension } : {});
     try {
         const page = await browser.newPage();
         await page.goto(`${server.url}/plain.html`);  // the first load warms the cache and the extension
@@ -81,8 +96,14 @@ async function pageCosts(withExtension) {
 }
 
 console.log('the extension on a page without documents (tests/web/pages/plain.html from 127.0.0.1), headless chromium');
-for (const withExtension of [false, true]) {
-    const costs = await pageCosts(withExtension);
-    const what = withExtension ? 'with the extension   ' : 'without the extension';
-    console.log(`  ${what}: load ${figures(costs.map((c) => c[0]))}; until idle ${figures(costs.map((c) => c[1]))}`);
+const floor = floorExtension();
+try {
+    for (const [what, extension] of [['without an extension         ', undefined],
+                                     ['with an empty content script', floor],
+                                     ['with the extension          ', join(extensionDir, 'chromium')]]) {
+        const costs = await pageCosts(extension);
+        console.log(`  ${what}: load ${figures(costs.map((c) => c[0]))}; until idle ${figures(costs.map((c) => c[1]))}`);
+    }
+} finally {
+    rmSync(floor, { recursive: true, force: true });
 }

@@ -504,6 +504,32 @@ describe('the drop-in', () => {
     });
 });
 
+test('a view far from the viewport keeps no canvas backing store, and is drawn when it comes near', async () => {
+    const { page } = await open('blank.html');
+    const canvasWidth = () => page.evaluate(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width);
+    await page.evaluate(async () => {
+        const spacer = document.createElement('div');
+        spacer.style.height = '6000px';
+        const view = document.createElement('prz-view');
+        view.src = 'prose.prz';
+        document.body.append(spacer, view);
+        await view.ready;
+    });
+    await page.waitForFunction(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width === 0);
+    await page.evaluate(() => document.querySelector('prz-view').scrollIntoView());
+    await page.waitForFunction(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width > 0);
+    assert.equal(await canvasWidth(), 300);
+    const inked = await page.evaluate(() => {
+        const canvas = document.querySelector('prz-view').shadowRoot.querySelector('canvas');
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        let dark = 0;
+        for (let i = 0; i < data.length; i += 4) if (data[i] < 128) ++dark;
+        return dark;
+    });
+    assert.ok(inked > 200, `${inked} dark pixels`);
+    await page.close();
+});
+
 describe('sizes', () => {
     test('a view follows its box as the plug-in follows its window: percentages, CSS widths, a container that narrows', async () => {
         const { page, settled } = await open('sizes.html');

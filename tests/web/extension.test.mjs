@@ -3,10 +3,13 @@
 // (temporarily, WebDriver BiDi's webExtension.install), both through
 // puppeteer-core (browser.mjs), each with pages of ours served from 127.0.0.1: old markup
 // under a Content-Security-Policy that allows the page nothing, links to a
-// document served as three types, a page that loads the drop-in itself.
+// document served as three types, a page that loads the drop-in itself; in
+// chromium a local .prz file; the archives' files.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { launch } from './browser.mjs';
 import { serve } from './server.mjs';
@@ -134,5 +137,71 @@ for (const name of ['chromium', 'firefox']) {
             assert.deepEqual(left, [3, 0], 'the tags stay as they are');
             await page.close();
         });
+
+        // Chromium lets an extension loaded with --load-extension read local
+        // files from the start (chrome://extensions shows "Allow access to
+        // file URLs" on); Firefox lets none.
+        if (name === 'chromium') {
+            test('a local .prz file opened in the browser goes to the reader page, where the browser grants file access', async () => {
+                const worker = await browser.waitForTarget((target) => target.type() === 'service_worker' &&
+                                                                       target.url().startsWith('chrome-extension://'));
+                const id = new URL(worker.url()).host;
+                const settings = await browser.newPage();
+                await settings.goto('chrome://extensions/');
+                const access = await settings.evaluate((id) => new Promise((resolve) => {
+                    chrome.developerPrivate.getExtensionInfo(id, (info) => resolve(info.fileAccess));
+                }), id);
+                assert.deepEqual(access, { isActive: true, isEnabled: true }, 'file access granted');
+                await settings.close();
+
+                const page = await browser.newPage();
+                const file = pathToFileURL(join(sourceDir, 'samples/poem.prz')).href;
+                page.goto(file).catch(() => {});  // aborted: the tab goes to the reader page instead
+                const shown = await until(() => shownViews(page));
+                assert.equal(shown?.href, `chrome-extension://${id}/reader.html#${file}`);
+                assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])]);
+                await page.close();
+            });
+        }
     });
 }
+
+// Every file an archive's manifest names (icons, popup, background, content
+// scripts, web-accessible resources, a pattern by at least one file) is in
+// the archive. Python's zipfile reads it.
+const archiveFiles = (archive) => JSON.parse(execFileSync('python3', ['-c', `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({"names": z.namelist(), "manifest": json.loads(z.read("manifest.json"))}))`, archive]));
+
+function namedFiles(manifest) {
+    return [
+        ...Object.values(manifest.icons ?? {}),
+        ...Object.values(manifest.action?.default_icon ?? {}),
+        manifest.action?.default_popup,
+        manifest.background?.service_worker,
+        ...(manifest.background?.scripts ?? []),
+        ...(manifest.content_scripts ?? []).flatMap((script) => [...(script.js ?? []), ...(script.css ?? [])]),
+        ...(manifest.web_accessible_resources ?? []).flatMap((entry) => entry.resources),
+    ].filter((name) => name !== undefined);
+}
+
+test('the zip and the xpi hold every file their manifests name, icons of each size among them', () => {
+    for (const archive of ['prz-chromium.zip', 'prz-firefox.xpi']) {
+        const { names, manifest } = archiveFiles(join(extensionDir, archive));
+        assert.deepEqual(Object.keys(manifest.icons).map(Number), [16, 32, 48, 128], archive);
+        assert.deepEqual(manifest.action.default_icon, manifest.icons, archive);
+        for (const named of namedFiles(manifest)) {
+            const pattern = new RegExp(`^${named.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*')}$`);
+            assert.ok(names.some((name) => pattern.test(name)), `${archive}: ${named}`);
+        }
+        for (const size of [16, 32, 48, 128]) {
+            const png = execFileSync('python3', ['-c', `
+import sys, zipfile, struct
+data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])
+assert data[:8] == b"\\x89PNG\\r\\n\\x1a\\n"
+print(*struct.unpack(">II", data[16:24]))`, join(extensionDir, archive), manifest.icons[size]]).toString().trim();
+            assert.equal(png, `${size} ${size}`, `${archive}: ${manifest.icons[size]}`);
+        }
+    }
+});

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { oddDocuments, samples, webModule } from './support.mjs';
 
-const { layoutDocument } = await webModule('prz-layout.js');
+const { layoutDocument, loadEngine, sharedLayOut } = await webModule('prz-layout.js');
 const { PageLines } = await webModule('prz-lines.js');
 const nativeLayout = process.env.PRZ_NATIVE_LAYOUT;
 const scratch = mkdtempSync(join(tmpdir(), 'prz-layout-'));
@@ -81,6 +81,18 @@ test('the band holds the lines whose tops lie from the offset to the window\'s h
             assert.deepEqual(words.slice(lines.starts[first], lines.starts[last]), inBand, `top ${top}, height ${height}`);
         }
     }
+});
+
+test('views of the same bytes and inputs share one layout; other bytes or inputs have their own', async () => {
+    const engine = await loadEngine();
+    const [one, other] = samples.map((s) => s.bytes);
+    const options = { fontChoice: 1, fontSize: 24, width: 400 };
+    const page = sharedLayOut(engine, one, options);
+    assert.equal(sharedLayOut(engine, Uint8Array.from(one), options), page);
+    assert.notEqual(sharedLayOut(engine, one, { ...options, width: 300 }), page);
+    const otherPage = sharedLayOut(engine, other, options);
+    assert.notEqual(otherPage, page);
+    assert.equal(hex(otherPage.glyphPool), hex((await layoutDocument(other)).glyphPool));
 });
 
 test('a document over the limit shows its first 31999 bytes', async () => {
