@@ -24,7 +24,8 @@
             const iframe = document.createElement('iframe');
             const given = attributes.filter(([name]) => name !== 'width' && name !== 'height');
             iframe.src = `${api.runtime.getURL('frame.html')}?${new URLSearchParams(given)}`;
-            for (const name of ['id', 'class', 'title']) if (tag.hasAttribute(name)) iframe.setAttribute(name, tag.getAttribute(name));
+            for (const name of ['id', 'class', 'title'])
+                if (tag.hasAttribute(name)) iframe.setAttribute(name, tag.getAttribute(name));
             if (!iframe.title) iframe.title = 'Persian text document';
             if (size.width) iframe.setAttribute('width', size.width);
             if (size.height) iframe.setAttribute('height', size.height);

@@ -13,7 +13,7 @@ import { IDENTITY } from './prz-identity.js';
 
 export { MAX_DOCUMENT_BYTES };
 
-const isControl = (b) => (b < 0x20 && b !== 0x09 && b !== 0x0A && b !== 0x0C && b !== 0x0D) || b === 0x7F;
+const isControl = (b) => (b < 0x20 && b !== 0x09 && b !== 0x0a && b !== 0x0c && b !== 0x0d) || b === 0x7f;
 
 // Whether the bytes are well-formed UTF-8 with at least one multi-byte
 // sequence (no overlong forms, no surrogates, nothing past U+10FFFF; a
@@ -55,12 +55,17 @@ export function contentsOf(bytes, type = '') {
 export function contentsError(contents, what) {
     const convert = 'prz-convert';
     switch (contents) {
-    case 'html': return `${what} is an HTML page, not a document (type ${IDENTITY.mimeType})`;
-    case 'utf8': return `${what} looks like UTF-8 text, not a document in the plug-in's encoding: convert it with ${convert}`;
-    case 'binary':
-        return `${what} looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), ` +
-               `not a text document: write the text as UTF-8 and convert it with ${convert}`;
-    default: return null;
+        case 'html':
+            return `${what} is an HTML page, not a document (type ${IDENTITY.mimeType})`;
+        case 'utf8':
+            return `${what} looks like UTF-8 text, not a document in the plug-in's encoding: convert it with ${convert}`;
+        case 'binary':
+            return (
+                `${what} looks like binary data (a NUL, where the plug-in's text ends, or many control bytes), ` +
+                `not a text document: write the text as UTF-8 and convert it with ${convert}`
+            );
+        default:
+            return null;
     }
 }
 

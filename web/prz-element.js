@@ -43,34 +43,36 @@ ${CREDITS_HTML}
 const connectedViews = new Map();
 
 // Whether `node` holds content to show (an element, or text other than blanks).
-const hasContent = (node) => [...node.childNodes].some((child) => child.nodeType === 1 ||
-    (child.nodeType === 3 && child.data.trim() !== ''));
+const hasContent = (node) =>
+    [...node.childNodes].some((child) => child.nodeType === 1 || (child.nodeType === 3 && child.data.trim() !== ''));
 
 // In Node (for layoutDocument) there are no elements.
 const ElementBase = globalThis.HTMLElement ?? class {};
 
 export class PrzView extends ElementBase {
-    static get observedAttributes() { return ['src', 'width', 'height', 'pcfont', 'pcsize']; }
+    static get observedAttributes() {
+        return ['src', 'width', 'height', 'pcfont', 'pcsize'];
+    }
 
-    #bytes = null;         // the document as shown: at most 31999 bytes
-    #warnings = [];        // what the page is told about it
-    #page = null;          // its layout, for #laidOut's inputs
+    #bytes = null; // the document as shown: at most 31999 bytes
+    #warnings = []; // what the page is told about it
+    #page = null; // its layout, for #laidOut's inputs
     #laidOut = null;
-    #lines = null;         // its lines (PageLines)
-    #offset = 0;           // pixels scrolled down (the plug-in's scrollOffset)
-    #box = null;           // the window's width and height, as the element's box gives them
-    #loads = 0;            // the latest load wins
+    #lines = null; // its lines (PageLines)
+    #offset = 0; // pixels scrolled down (the plug-in's scrollOffset)
+    #box = null; // the window's width and height, as the element's box gives them
+    #loads = 0; // the latest load wins
     #shownSrc = undefined; // the src loaded, and the name show() was given
     #shownName = undefined;
-    #ready = null;         // the ready promise, its settle functions, whether it settled
+    #ready = null; // the ready promise, its settle functions, whether it settled
     #settle = null;
     #readySettled = false;
-    #text = null;          // the text layer's promise, and its resolve
+    #text = null; // the text layer's promise, and its resolve
     #textFilled = null;
-    #drawQueued = false;   // a drawing waits in the tasks' queue
+    #drawQueued = false; // a drawing waits in the tasks' queue
     #frameRequested = false;
-    #plain = false;        // shown as plain text: the engine or its fonts cannot be had
-    #near = true;          // near the viewport: its canvas holds a backing store
+    #plain = false; // shown as plain text: the engine or its fonts cannot be had
+    #near = true; // near the viewport: its canvas holds a backing store
     #shadow;
     #frame;
     #scroller;
@@ -81,15 +83,24 @@ export class PrzView extends ElementBase {
 
     // One observer of every view's box in CSS pixels and in the device's (a
     // zoom changes the latter alone).
-    static #boxes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver((entries) => {
-        for (const entry of entries) entry.target.#resized(entry);
-    });
+    static #boxes =
+        typeof ResizeObserver === 'undefined'
+            ? null
+            : new ResizeObserver((entries) => {
+                  for (const entry of entries) entry.target.#resized(entry);
+              });
 
     // One observer of whether each view is near the viewport (within a
     // viewport's size of it): only those near keep a canvas to draw on.
-    static #nearness = typeof IntersectionObserver === 'undefined' ? null : new IntersectionObserver((entries) => {
-        for (const entry of entries) entry.target.#nearChanged(entry.isIntersecting);
-    }, { rootMargin: '100%' });
+    static #nearness =
+        typeof IntersectionObserver === 'undefined'
+            ? null
+            : new IntersectionObserver(
+                  (entries) => {
+                      for (const entry of entries) entry.target.#nearChanged(entry.isIntersecting);
+                  },
+                  { rootMargin: '100%' },
+              );
 
     // The device's pixel ratio as the views' canvases were made for it, and
     // the media query that tells when it changes.
@@ -134,12 +145,18 @@ export class PrzView extends ElementBase {
         this.#message = message;
         this.#painter = new CanvasPainter(canvas);
         this.#textLayer = new TextLayer(scroller.firstChild);
-        addButtons(buttons, { Viewer: () => this.#offerDocument(), Export: () => this.#exportText(), About: () => showCredits(dialog) });
+        addButtons(buttons, {
+            Viewer: () => this.#offerDocument(),
+            Export: () => this.#exportText(),
+            About: () => showCredits(dialog),
+        });
         scroller.addEventListener('scroll', () => this.#scrolled());
         scroller.addEventListener('keydown', (event) => this.#key(event));
         this.#bar = new ScrollBar(bar, {
             step: (lines) => this.#step(lines),
-            toPosition: (position) => { if (this.#page) this.offset = positionOffset(position, this.#page.documentHeight); },
+            toPosition: (position) => {
+                if (this.#page) this.offset = positionOffset(position, this.#page.documentHeight);
+            },
         });
     }
 
@@ -165,25 +182,49 @@ export class PrzView extends ElementBase {
 
     // --- the attributes, reflected -------------------------------------------
 
-    get src() { return this.hasAttribute('src') ? new URL(this.getAttribute('src'), this.ownerDocument.baseURI).href : ''; }
-    set src(value) { this.setAttribute('src', value); }
-    get pcfont() { return this.getAttribute('pcfont') ?? ''; }
-    set pcfont(value) { this.setAttribute('pcfont', value); }
-    get pcsize() { return this.getAttribute('pcsize') ?? ''; }
-    set pcsize(value) { this.setAttribute('pcsize', value); }
-    get width() { return this.getAttribute('width') ?? ''; }
-    set width(value) { this.setAttribute('width', value); }
-    get height() { return this.getAttribute('height') ?? ''; }
-    set height(value) { this.setAttribute('height', value); }
+    get src() {
+        return this.hasAttribute('src') ? new URL(this.getAttribute('src'), this.ownerDocument.baseURI).href : '';
+    }
+    set src(value) {
+        this.setAttribute('src', value);
+    }
+    get pcfont() {
+        return this.getAttribute('pcfont') ?? '';
+    }
+    set pcfont(value) {
+        this.setAttribute('pcfont', value);
+    }
+    get pcsize() {
+        return this.getAttribute('pcsize') ?? '';
+    }
+    set pcsize(value) {
+        this.setAttribute('pcsize', value);
+    }
+    get width() {
+        return this.getAttribute('width') ?? '';
+    }
+    set width(value) {
+        this.setAttribute('width', value);
+    }
+    get height() {
+        return this.getAttribute('height') ?? '';
+    }
+    set height(value) {
+        this.setAttribute('height', value);
+    }
 
     // --- what a page reads ---------------------------------------------------
 
     // Settles after the first drawing of the document; rejects with a message
     // when it cannot be shown.
-    get ready() { return this.#ready; }
+    get ready() {
+        return this.#ready;
+    }
 
     // Settles when the text layer holds the whole document.
-    get textReady() { return this.ready.then(() => this.#text); }
+    get textReady() {
+        return this.ready.then(() => this.#text);
+    }
 
     // The document as Unicode text in reading order, as prz-convert --to-utf8
     // gives it; from the first drawing on (the engine reads it).
@@ -197,11 +238,15 @@ export class PrzView extends ElementBase {
     // What the page is told about the document shown (each also in the
     // console): its length past what the plug-in shows, that it shows as
     // plain text.
-    get warnings() { return [...this.#warnings]; }
+    get warnings() {
+        return [...this.#warnings];
+    }
 
     // The pixels scrolled down, held in [0, the document's height]; setting
     // it scrolls there.
-    get offset() { return this.#offset; }
+    get offset() {
+        return this.#offset;
+    }
     set offset(value) {
         this.#build();
         const height = this.#page ? this.#page.documentHeight : 0;
@@ -212,8 +257,12 @@ export class PrzView extends ElementBase {
 
     // For tests and tools: the layout shown, and whether a drawing waits for
     // the next frame.
-    get page() { return this.#page; }
-    get frameRequested() { return this.#frameRequested || this.#drawQueued; }
+    get page() {
+        return this.#page;
+    }
+    get frameRequested() {
+        return this.#frameRequested || this.#drawQueued;
+    }
 
     // --- the lifecycle -------------------------------------------------------
 
@@ -223,12 +272,20 @@ export class PrzView extends ElementBase {
         this.#readySettled = false;
         this.#ready = new Promise((resolve, reject) => {
             this.#settle = {
-                resolve: (value) => { this.#readySettled = true; resolve(value); },
-                reject: (error) => { this.#readySettled = true; reject(error); },
+                resolve: (value) => {
+                    this.#readySettled = true;
+                    resolve(value);
+                },
+                reject: (error) => {
+                    this.#readySettled = true;
+                    reject(error);
+                },
             };
         });
-        this.#ready.catch(() => {});  // a page that never asks is not told
-        this.#text = new Promise((resolve) => { this.#textFilled = resolve; });
+        this.#ready.catch(() => {}); // a page that never asks is not told
+        this.#text = new Promise((resolve) => {
+            this.#textFilled = resolve;
+        });
     }
 
     // The view takes its size at once; its frame, the loads and the box's
@@ -243,7 +300,7 @@ export class PrzView extends ElementBase {
             try {
                 PrzView.#boxes.observe(this, { box: 'device-pixel-content-box' });
             } catch {
-                PrzView.#boxes.observe(this);  // a browser without it has the ratio's media query
+                PrzView.#boxes.observe(this); // a browser without it has the ratio's media query
             }
             PrzView.#nearness.observe(this);
             this.#preload();
@@ -281,13 +338,17 @@ export class PrzView extends ElementBase {
 
     // The engine, the two faces and the text layer's font.
     #loadAll() {
-        return Promise.all([loadEngine(), loadFace(persianFace(this.#parameters().fontChoice)), loadFace(LATIN_FACE),
-                            loadBlank()]);
+        return Promise.all([
+            loadEngine(),
+            loadFace(persianFace(this.#parameters().fontChoice)),
+            loadFace(LATIN_FACE),
+            loadBlank(),
+        ]);
     }
 
     // All of it loads while the document does.
     #preload() {
-        this.#loadAll().catch(() => {});  // #invalidate reports what fails
+        this.#loadAll().catch(() => {}); // #invalidate reports what fails
     }
 
     // --- loading -------------------------------------------------------------
@@ -302,13 +363,17 @@ export class PrzView extends ElementBase {
         if (src === null) return this.#fail('No document: the element has no src.', false);
         if (src.trim() === '') return this.#fail('No document: its src is empty.');
         const url = new URL(src, this.ownerDocument.baseURI);
-        fetchDocument(url, this.ownerDocument)
-            .then(({ bytes, type }) => {
+        fetchDocument(url, this.ownerDocument).then(
+            ({ bytes, type }) => {
                 if (load !== this.#loads) return;
                 const error = contentsError(contentsOf(bytes, type), url.href);
                 if (error) this.#fail(`Cannot show ${url.href}: ${error.slice(url.href.length + 1)}.`);
                 else this.#show(bytes, lengthWarning(bytes.length, url.href));
-            }, (error) => { if (load === this.#loads) this.#fail(`Cannot load ${url.href}: ${error.message}`); });
+            },
+            (error) => {
+                if (load === this.#loads) this.#fail(`Cannot load ${url.href}: ${error.message}`);
+            },
+        );
     }
 
     // Shows the document `bytes` (a Uint8Array; the first 31999 are shown),
@@ -316,8 +381,8 @@ export class PrzView extends ElementBase {
     // whatever it holds, as przhost shows it, with przhost's warnings.
     show(bytes, name) {
         if (name !== undefined) this.#shownName = name;
-        ++this.#loads;  // a fetch still under way is forgotten
-        this.#shownSrc = this.getAttribute('src');  // and src is loaded only when it changes
+        ++this.#loads; // a fetch still under way is forgotten
+        this.#shownSrc = this.getAttribute('src'); // and src is loaded only when it changes
         this.#newReady();
         const what = name ?? 'the document';
         return this.#show(bytes, lengthWarning(bytes.length, what), contentsError(kindOf(bytes), what));
@@ -370,14 +435,16 @@ export class PrzView extends ElementBase {
         if (this.#drawQueued || !this.#bytes || !this.#box) return;
         this.#drawQueued = true;
         this.#loadAll().then(
-            ([engine]) => schedule(DRAW, () => {
-                this.#drawQueued = false;
-                if (this.#bytes && this.isConnected) this.#layOutAndDraw(engine);
-            }),
+            ([engine]) =>
+                schedule(DRAW, () => {
+                    this.#drawQueued = false;
+                    if (this.#bytes && this.isConnected) this.#layOutAndDraw(engine);
+                }),
             (error) => {
                 this.#drawQueued = false;
                 if (this.#bytes) this.#showPlain(error);
-            });
+            },
+        );
     }
 
     #layOutAndDraw(engine) {
@@ -396,8 +463,10 @@ export class PrzView extends ElementBase {
             this.#textLayer.prepare(this.#page, height);
         }
         if (!this.#painter.prepare(width, height)) {
-            return this.#fail(`Cannot show the document: a window of ${width} x ${height} pixels is more than ` +
-                              'this browser can draw.');
+            return this.#fail(
+                `Cannot show the document: a window of ${width} x ${height} pixels is more than ` +
+                    'this browser can draw.',
+            );
         }
         if (!this.#near) this.#painter.release();
         this.#offset = Math.min(this.#offset, this.#page.documentHeight);
@@ -413,16 +482,23 @@ export class PrzView extends ElementBase {
     #fillText(bytes, inputs) {
         // textReady, and a promise of an earlier fill not yet done, settle with this one.
         const earlier = this.#textFilled;
-        this.#text = new Promise((resolve) => { this.#textFilled = () => { earlier(); resolve(); }; });
+        this.#text = new Promise((resolve) => {
+            this.#textFilled = () => {
+                earlier();
+                resolve();
+            };
+        });
         const count = this.#textLayer.start(this.#page, this.#lines, bytes);
         const inView = this.#textLayer.chunksOf(this.#lines.band(this.#offset, this.#box.height));
         const order = [...inView, ...Array.from({ length: count }, (_, k) => k).filter((k) => !inView.includes(k))];
         if (count === 0) this.#textFilled();
-        order.forEach((k, i) => schedule(FILL, () => {
-            if (this.#bytes !== bytes || this.#laidOut !== inputs) return;
-            this.#textLayer.fillChunk(k);
-            if (i === order.length - 1) this.#textFilled();
-        }));
+        order.forEach((k, i) =>
+            schedule(FILL, () => {
+                if (this.#bytes !== bytes || this.#laidOut !== inputs) return;
+                this.#textLayer.fillChunk(k);
+                if (i === order.length - 1) this.#textFilled();
+            }),
+        );
     }
 
     // The document as plain right-to-left text, where the engine or its
@@ -433,7 +509,7 @@ export class PrzView extends ElementBase {
         this.#plain = true;
         this.#page = null;
         this.#frame.classList.add('plain');
-        const note = `Shown as plain text: ${error?.message ?? 'the viewer\'s engine or fonts could not be loaded'}.`;
+        const note = `Shown as plain text: ${error?.message ?? "the viewer's engine or fonts could not be loaded"}.`;
         this.#warn(note);
         this.#message.textContent = note;
         const layer = this.#scroller.firstChild;
@@ -451,7 +527,12 @@ export class PrzView extends ElementBase {
     #draw() {
         if (!this.#box || this.#plain || !this.#frame) return;
         const page = this.#bytes ? this.#page : null;
-        this.#painter.paint(page, this.#lines, page ? this.#lines.band(this.#offset, this.#box.height) : null, this.#offset);
+        this.#painter.paint(
+            page,
+            this.#lines,
+            page ? this.#lines.band(this.#offset, this.#box.height) : null,
+            this.#offset,
+        );
         this.#bar.update(this.#offset, page ? page.documentHeight : 0, this.#box.height);
     }
 
@@ -500,11 +581,13 @@ export class PrzView extends ElementBase {
     }
 
     #offerDocument() {
-        if (this.#bytes) offerDocument(this.#shadow.firstElementChild, this.#bytes, this.#shownName ?? fileName(this.#shownSrc));
+        if (this.#bytes)
+            offerDocument(this.#shadow.firstElementChild, this.#bytes, this.#shownName ?? fileName(this.#shownSrc));
     }
 
     #exportText() {
-        if (this.#bytes) exportText(this.#shadow.firstElementChild, this.text, fileName(this.#shownName ?? this.#shownSrc, '.txt'));
+        if (this.#bytes)
+            exportText(this.#shadow.firstElementChild, this.text, fileName(this.#shownName ?? this.#shownSrc, '.txt'));
     }
 }
 
@@ -530,10 +613,15 @@ async function fetchDocument(url, doc) {
     } catch (error) {
         const origin = new URL(doc.baseURI).origin;
         if (url.origin === origin || !/^https?:$/.test(url.protocol)) throw error;
-        const reachable = await fetch(url, { mode: 'no-cors' }).then(() => true, () => false);
+        const reachable = await fetch(url, { mode: 'no-cors' }).then(
+            () => true,
+            () => false,
+        );
         if (!reachable) throw new Error(`${url.origin} cannot be reached (${error.message})`);
-        throw new Error(`${url.origin} does not let pages of ${origin} read its documents (CORS): ` +
-                        `its answer must carry the header "Access-Control-Allow-Origin: ${origin}" (or "*")`);
+        throw new Error(
+            `${url.origin} does not let pages of ${origin} read its documents (CORS): ` +
+                `its answer must carry the header "Access-Control-Allow-Origin: ${origin}" (or "*")`,
+        );
     }
     if (!response.ok) throw new Error(`HTTP ${response.status} ${response.statusText}`.trim());
     return { bytes: new Uint8Array(await response.arrayBuffer()), type: response.headers.get('content-type') ?? '' };

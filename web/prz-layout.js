@@ -9,7 +9,7 @@ import { IDENTITY } from './prz-identity.js';
 import { deviceFont, emPixels } from './prz-metrics.js';
 import { engineResource } from './prz-resources.js';
 
-const FONTS = ['persian', 'latin'];  // by WordFont
+const FONTS = ['persian', 'latin']; // by WordFont
 
 let engine = null;
 
@@ -64,7 +64,9 @@ export function loadEngine(source = engineResource()) {
             instance.exports.__wasm_call_ctors();
             return { exports: instance.exports, records: recordFields(instance.exports) };
         });
-        engine.catch(() => { engine = null; });
+        engine.catch(() => {
+            engine = null;
+        });
     }
     return engine;
 }
@@ -87,7 +89,9 @@ class PlacedWord {
         this.pool = page.glyphPool;
     }
 
-    get glyphs() { return this.pool.subarray(this.glyphStart, this.glyphStart + this.glyphLength); }
+    get glyphs() {
+        return this.pool.subarray(this.glyphStart, this.glyphStart + this.glyphLength);
+    }
 }
 
 // A laid-out page. Its words live in one table of 32-bit fields (the
@@ -101,7 +105,8 @@ class Page {
         // Where each line's words begin, and one entry more: where the last
         // line's end; and each line's top.
         const { table, field, wordCount } = this;
-        const starts = [], tops = [];
+        const starts = [],
+            tops = [];
         for (let i = 0, previous = -1; i < wordCount; ++i) {
             const line = table[i * field.sizeof + field.line];
             if (line !== previous) {
@@ -116,7 +121,9 @@ class Page {
     }
 
     // The value of field `name` of word i.
-    get(i, name) { return this.table[i * this.field.sizeof + this.field[name]]; }
+    get(i, name) {
+        return this.table[i * this.field.sizeof + this.field[name]];
+    }
 
     get words() {
         this.#words ??= Array.from({ length: this.wordCount }, (_, i) => new PlacedWord(this, i));
@@ -140,7 +147,8 @@ export function parameterNumber(value, previous) {
 // "pcfont" and "pcsize" from the tag's attributes, [name, value] in the
 // tag's order: a name that begins with either counts, a later one wins.
 export function displayParameters(attributes) {
-    let fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE;
+    let fontChoice = DEFAULT_FONT_CHOICE,
+        fontSize = DEFAULT_FONT_SIZE;
     for (const [name, value] of attributes) {
         if (name.startsWith('pcfont')) fontChoice = parameterNumber(value, fontChoice);
         else if (name.startsWith('pcsize')) fontSize = parameterNumber(value, fontSize);
@@ -174,7 +182,10 @@ export function pageFonts(fontChoice, fontSize) {
 // document bytes [textStart, textEnd) it was made from; the fonts as
 // measured; the line count, the document's height and the line step.
 export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE, width }) {
-    const { exports, records: { WebWord, Result, PageMeasures } } = engine;
+    const {
+        exports,
+        records: { WebWord, Result, PageMeasures },
+    } = engine;
     const { persian, latin } = pageFonts(fontChoice, fontSize);
     const memory = exports.memory.buffer;
     const measures = new Int32Array(memory, exports.przMeasures(), PageMeasures.sizeof);
@@ -182,8 +193,13 @@ export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSi
     measures.set(latin.widths, PageMeasures.latinWidths);
     const length = Math.min(bytes.length, exports.przTextCapacity());
     new Uint8Array(memory, exports.przText(), length + 1).set(bytes.subarray(0, length));
-    const count = exports.przLayOut(length, persian.height + persian.externalLeading, persian.ascent, latin.ascent,
-                                    Math.max(0, Math.min(0xFFFFFFFF, Math.trunc(width))) >>> 0);
+    const count = exports.przLayOut(
+        length,
+        persian.height + persian.externalLeading,
+        persian.ascent,
+        latin.ascent,
+        Math.max(0, Math.min(0xffffffff, Math.trunc(width))) >>> 0,
+    );
 
     // Copied out of the module's memory, which the next layout overwrites.
     const result = new Int32Array(memory, exports.przResult(), Result.sizeof).slice();
@@ -205,7 +221,7 @@ export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSi
 // The layouts that views hold, by their inputs: views of the same bytes
 // with the same inputs (a page of many embeds of one file) share one, for as
 // long as one of them holds it.
-const heldLayouts = new Map();  // inputs -> { bytes, page: a WeakRef }
+const heldLayouts = new Map(); // inputs -> { bytes, page: a WeakRef }
 
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
@@ -226,7 +242,10 @@ export function sharedLayOut(engine, bytes, options) {
 // shown) with the options { pcfont, pcsize, width }, numbers as the
 // plug-in's parameters take them (defaults 1 and 24) and the window's width
 // in pixels (default 400).
-export async function layoutDocument(bytes, { pcfont = DEFAULT_FONT_CHOICE, pcsize = DEFAULT_FONT_SIZE, width = 400 } = {}) {
+export async function layoutDocument(
+    bytes,
+    { pcfont = DEFAULT_FONT_CHOICE, pcsize = DEFAULT_FONT_SIZE, width = 400 } = {},
+) {
     const engine = await loadEngine();
     const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     return layOut(engine, view, {

@@ -10,16 +10,21 @@ export class PageLines {
         this.tops = lineTops;
     }
 
-    get count() { return this.tops.length; }
+    get count() {
+        return this.tops.length;
+    }
 
     // The top of line n in the document.
-    top(n) { return this.tops[n]; }
+    top(n) {
+        return this.tops[n];
+    }
 
     // The band's lines [first, last): the first line at or below `top`,
     // found by halves, and the lines after it down to top + height.
     band(top, height) {
         const count = this.count;
-        let first = 0, high = count;
+        let first = 0,
+            high = count;
         while (first < high) {
             const middle = (first + high) >> 1;
             if (this.tops[middle] < top) first = middle + 1;

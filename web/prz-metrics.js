@@ -24,13 +24,13 @@ function mulFix(a, b) {
 export function deviceFont(face, px) {
     const f = FACES[face];
     const upm = f.unitsPerEm;
-    const xScale = Math.floor((px * 64 * ONE + Math.floor(upm / 2)) / upm);  // 26.6 pixels per unit, in 16.16
+    const xScale = Math.floor((px * 64 * ONE + Math.floor(upm / 2)) / upm); // 26.6 pixels per unit, in 16.16
     const widths = new Int32Array(256);
     f.advances.forEach((advance, i) => {
         widths[FIRST_MEASURED + i] = Math.floor((mulFix(advance, xScale) + 32) / 64);
     });
     widths.fill(widths[FIRST_MEASURED], 0, FIRST_MEASURED);
-    const emScale = Math.floor((px * ONE + Math.floor(upm / 2)) / upm);  // pixels per unit, in 16.16
+    const emScale = Math.floor((px * ONE + Math.floor(upm / 2)) / upm); // pixels per unit, in 16.16
     const scaled = (units) => (units < 0 ? -mulFix(-units, emScale) : mulFix(units, emScale));
     const ascent = scaled(f.winAscent);
     const descent = scaled(f.winDescent);

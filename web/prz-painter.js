@@ -19,7 +19,12 @@ function loadFont(family, file) {
         const source = faceResource(file);
         const font = new FontFace(family, source instanceof URL ? `url(${JSON.stringify(source.href)})` : source);
         document.fonts.add(font);
-        loadedFonts.set(family, font.load().catch((error) => { throw faceProblem(source, error); }));
+        loadedFonts.set(
+            family,
+            font.load().catch((error) => {
+                throw faceProblem(source, error);
+            }),
+        );
     }
     return loadedFonts.get(family);
 }
@@ -58,7 +63,7 @@ export class CanvasPainter {
     #ratio;
     #width;
     #height;
-    #draws;  // whether the canvas, at that size, draws
+    #draws; // whether the canvas, at that size, draws
 
     constructor(canvas) {
         this.#canvas = canvas;

@@ -60,9 +60,11 @@ function viewTags(outer) {
 export function viewAttributes(outer, kept = ['id', 'class', 'title']) {
     const attributes = [];
     for (const tag of viewTags(outer)) {
-        for (const name of ['width', 'height', ...kept]) if (tag.hasAttribute(name)) attributes.push([name, tag.getAttribute(name)]);
+        for (const name of ['width', 'height', ...kept])
+            if (tag.hasAttribute(name)) attributes.push([name, tag.getAttribute(name)]);
         const parameters = [...tag.attributes].map((a) => [a.name, a.value]);
-        for (const param of tag.localName === 'object' ? params(tag) : []) parameters.push([param.name.toLowerCase(), param.value]);
+        for (const param of tag.localName === 'object' ? params(tag) : [])
+            parameters.push([param.name.toLowerCase(), param.value]);
         attributes.push(...parameters.filter(([name]) => PARAMETER.test(name)));
         const src = documentSource(tag);
         if (src !== null) attributes.push(['src', new URL(src, tag.ownerDocument.baseURI).href]);
@@ -73,7 +75,12 @@ export function viewAttributes(outer, kept = ['id', 'class', 'title']) {
 // The inline style a view of `outer` takes (the inner tag's, if it has one),
 // to be set through the CSSOM, which a page's style-src does not govern.
 export function viewStyle(outer) {
-    return viewTags(outer).map((tag) => tag.style.cssText).filter(Boolean).at(-1) ?? '';
+    return (
+        viewTags(outer)
+            .map((tag) => tag.style.cssText)
+            .filter(Boolean)
+            .at(-1) ?? ''
+    );
 }
 
 // An <object>'s fallback content, taken out of it: what it holds besides

@@ -6,14 +6,14 @@ export const DRAW = 0;
 export const FILL = 1;
 
 const SLICE_MS = 8;
-const queues = [[], []];  // by priority
+const queues = [[], []]; // by priority
 let posted = false;
 
 // MessageChannel's tasks, unlike timers', are not held back when they nest.
 const channel = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
 if (channel) {
     channel.port1.onmessage = () => run();
-    channel.port1.unref?.();  // in Node (the npm package's layoutDocument), a port would keep the process alive
+    channel.port1.unref?.(); // in Node (the npm package's layoutDocument), a port would keep the process alive
 }
 
 function post() {

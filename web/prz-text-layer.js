@@ -16,10 +16,10 @@ const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0
 
 export class TextLayer {
     #layer;
-    #chunks = [];  // [first line, end line) of each chunk, and its element
+    #chunks = []; // [first line, end line) of each chunk, and its element
     #page = null;
     #lines = null;
-    #pieces = null;  // the document's text by byte, until every chunk is filled
+    #pieces = null; // the document's text by byte, until every chunk is filled
     #unfilled = 0;
 
     constructor(layer) {
@@ -62,7 +62,8 @@ export class TextLayer {
     // The chunks that hold the lines [first, last), in order.
     chunksOf({ first, last }) {
         const chunks = [];
-        for (let k = Math.floor(first / CHUNK_LINES); k * CHUNK_LINES < last && k < this.#chunks.length; ++k) chunks.push(k);
+        for (let k = Math.floor(first / CHUNK_LINES); k * CHUNK_LINES < last && k < this.#chunks.length; ++k)
+            chunks.push(k);
         return chunks;
     }
 
@@ -71,11 +72,15 @@ export class TextLayer {
     // empty.
     fillChunk(k) {
         const { first, end, element } = this.#chunks[k];
-        const page = this.#page, lines = this.#lines, step = page.lineStep;
+        const page = this.#page,
+            lines = this.#lines,
+            step = page.lineStep;
         const html = [];
         for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
             for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
-            const text = this.#pieces.slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd')).join('');
+            const text = this.#pieces
+                .slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd'))
+                .join('');
             html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
         }
         element.innerHTML = html.join('');

@@ -7,8 +7,10 @@ import { loadEngine } from './prz-layout.js';
 
 let engine = null;
 // Settles once the module is there; the functions below need it.
-export const textReady = loadEngine().then(({ exports }) => { engine = exports; });
-textReady.catch(() => {});  // the element tells of a module that cannot be loaded
+export const textReady = loadEngine().then(({ exports }) => {
+    engine = exports;
+});
+textReady.catch(() => {}); // the element tells of a module that cannot be loaded
 
 // Room for the buffers of a document of `size` bytes past the module's data.
 function buffers(size) {

@@ -28,7 +28,7 @@ function replace(outer) {
     const view = outer.ownerDocument.createElement('prz-view');
     for (const [name, value] of viewAttributes(outer)) view.setAttribute(name, value);
     const style = viewStyle(outer);
-    if (style) view.style.cssText = style;  // through the CSSOM, as a page's CSP allows
+    if (style) view.style.cssText = style; // through the CSSOM, as a page's CSP allows
     view.append(...takeFallback(outer));
     outer.replaceWith(view);
     return view;

@@ -32,7 +32,8 @@ const browser = await launch('chromium');
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
-const spread = (values) => `median ${ms(median(values))} (min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}, ` +
+const spread = (values) =>
+    `median ${ms(median(values))} (min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}, ` +
     `${values.length} runs)`;
 
 async function benchPage() {
@@ -84,43 +85,55 @@ try {
     }
     const page = await benchPage();
     await page.evaluate(() => window.firstDrawing());
-    const warm = [], plain = [];
+    const warm = [],
+        plain = [];
     for (let i = 0; i < runs; ++i) {
         warm.push(await page.evaluate(() => window.firstDrawing()));
         plain.push(await page.evaluate(() => window.plainDrawing()));
     }
     const drawn = warm.map((t) => t[0]);
     console.log(`  first drawing, 800 x 600, warm: ${spread(drawn)}`);
-    console.log(`  the same text as plain HTML:    ${spread(plain)}; ratio of medians ${(median(drawn) / median(plain)).toFixed(2)} ` +
-                '(goal 1.2 at most)');
+    console.log(
+        `  the same text as plain HTML:    ${spread(plain)}; ratio of medians ${(median(drawn) / median(plain)).toFixed(2)} ` +
+            '(goal 1.2 at most)',
+    );
     console.log(`  whole text layer in place:      ${spread(warm.map((t) => t[1]))}`);
     console.log(`  first drawing, cold page:       ${spread(cold)}`);
 
     const scroll = await page.evaluate(() => window.scrollFrames());
-    console.log(`  a line down, drawn:             ${spread(scroll)}, 95th percentile ` +
-                `${ms(sorted(scroll)[Math.floor(scroll.length * 0.95)])}`);
+    console.log(
+        `  a line down, drawn:             ${spread(scroll)}, 95th percentile ` +
+            `${ms(sorted(scroll)[Math.floor(scroll.length * 0.95)])}`,
+    );
     const viewFrames = await wheelFrames(page, 'prz-view');
     await page.evaluate(() => window.plainDrawing());
     const plainFrames = await wheelFrames(page, '.plain');
-    console.log(`  wheel, frame intervals, view:   ${spread(viewFrames)} (goal: none over 16.7 ms beyond the frame rate)`);
+    console.log(
+        `  wheel, frame intervals, view:   ${spread(viewFrames)} (goal: none over 16.7 ms beyond the frame rate)`,
+    );
     console.log(`  wheel, frame intervals, HTML:   ${spread(plainFrames)}`);
     await page.close();
 
-    const many = [], perView = [];
+    const many = [],
+        perView = [];
     for (let i = 0; i < Math.min(runs, 3); ++i) {
         const p = await benchPage();
         await p.evaluate(() => window.clearPage());
         const empty = await rendererMemory(p);
         many.push(await p.evaluate(() => window.manyViews(100)));
-        perView.push((await rendererMemory(p) - empty) / 100);
+        perView.push(((await rendererMemory(p)) - empty) / 100);
         await p.close();
     }
     console.log(`  100 views, all drawn:           ${spread(many.map((m) => m.drawn))} (goal 2000 ms)`);
     console.log(`  100 views, all text in place:   ${spread(many.map((m) => m.text))} (goal 5000 ms)`);
-    console.log(`  100 views, longest task:        ${spread(many.map((m) => m.longestTask))} (goal 50 ms at most; 0: none over 50)`);
+    console.log(
+        `  100 views, longest task:        ${spread(many.map((m) => m.longestTask))} (goal 50 ms at most; 0: none over 50)`,
+    );
     const mb = (value) => `${(value / 1e6).toFixed(2)} MB`;
-    console.log(`  100 views, renderer memory:     median ${mb(median(perView))} a view (min ${mb(Math.min(...perView))}, ` +
-                `max ${mb(Math.max(...perView))}, ${perView.length} runs; goal 3 MB)`);
+    console.log(
+        `  100 views, renderer memory:     median ${mb(median(perView))} a view (min ${mb(Math.min(...perView))}, ` +
+            `max ${mb(Math.max(...perView))}, ${perView.length} runs; goal 3 MB)`,
+    );
 
     // What 200 views made and removed leave behind: 20 first, so that what
     // stays once (the engine, the fonts, caches) is not counted.
@@ -128,8 +141,10 @@ try {
     await cycles.evaluate(() => window.createRemove(20));
     const settled = await rendererMemory(cycles);
     await cycles.evaluate(() => window.createRemove(200));
-    const grown = await rendererMemory(cycles) - settled;
-    console.log(`  200 views made and removed:     the renderer ${(grown / 1e6).toFixed(2)} MB larger (goal: no growth)`);
+    const grown = (await rendererMemory(cycles)) - settled;
+    console.log(
+        `  200 views made and removed:     the renderer ${(grown / 1e6).toFixed(2)} MB larger (goal: no growth)`,
+    );
     await cycles.close();
 } finally {
     await browser.close();

@@ -40,15 +40,19 @@ if (!BROWSERS[browserName]) throw new Error(`PRZ_BROWSER: no browser ${browserNa
 export async function launch(name = browserName, { extension } = {}) {
     const options = { ...BROWSERS[name], headless: true };
     if (extension && name === 'chromium') {
-        Object.assign(options, { enableExtensions: true,
-                                 args: [...options.args, `--disable-extensions-except=${extension}`, `--load-extension=${extension}`] });
+        Object.assign(options, {
+            enableExtensions: true,
+            args: [...options.args, `--disable-extensions-except=${extension}`, `--load-extension=${extension}`],
+        });
     }
     const browser = await puppeteer.launch(options);
     // chromium loads an unpacked extension while the first pages may already
     // open, and injects no content script into a page opened before: its
     // background has started once the extension is loaded.
     if (extension && name === 'chromium') {
-        await browser.waitForTarget((target) => target.type() === 'service_worker' && target.url().startsWith('chrome-extension://'));
+        await browser.waitForTarget(
+            (target) => target.type() === 'service_worker' && target.url().startsWith('chrome-extension://'),
+        );
     }
     if (extension && name === 'firefox') await browser.installExtension(extension);
     return browser;
@@ -64,12 +68,13 @@ export async function newPage(browser, width = 800, height = 700) {
 }
 
 // A port that the system says is free on 127.0.0.1.
-const freePort = () => new Promise((resolve) => {
-    const probe = createServer().listen(0, '127.0.0.1', () => {
-        const { port } = probe.address();
-        probe.close(() => resolve(port));
+const freePort = () =>
+    new Promise((resolve) => {
+        const probe = createServer().listen(0, '127.0.0.1', () => {
+            const { port } = probe.address();
+            probe.close(() => resolve(port));
+        });
     });
-});
 
 // A WebKit session: { call(method, path, body) (a WebDriver command of the
 // session: path below /session/ID), run(script, ...args) (a function's
@@ -89,29 +94,41 @@ export async function launchWebKit() {
     try {
         const display = (await execFileAsync(XVFB, ['start', state])).stdout.trim();
         const port = await freePort();
-        driver = spawn(process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver', [`--port=${port}`],
-                       { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+        driver = spawn(process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver', [`--port=${port}`], {
+            env: { ...process.env, DISPLAY: display },
+            stdio: 'ignore',
+        });
         const send = async (method, path, body) => {
             const response = await fetch(`http://127.0.0.1:${port}${path}`, {
-                method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+                method,
+                headers: { 'content-type': 'application/json' },
+                body: body && JSON.stringify(body),
             });
             const { value } = await response.json();
-            if (!response.ok || value?.error) throw new Error(`${method} ${path}: ${value?.error ?? response.status}: ${value?.message}`);
+            if (!response.ok || value?.error)
+                throw new Error(`${method} ${path}: ${value?.error ?? response.status}: ${value?.message}`);
             return value;
         };
-        const browserOptions = { binary: process.env.WEBKIT_BROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-                                 args: ['--automation'] };
+        const browserOptions = {
+            binary: process.env.WEBKIT_BROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+            args: ['--automation'],
+        };
         // The driver answers once it has started.
-        const { sessionId } = await until(() => send('POST', '/session', {
-            capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': browserOptions } },
-        })) ?? {};
+        const { sessionId } =
+            (await until(() =>
+                send('POST', '/session', {
+                    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': browserOptions } },
+                }),
+            )) ?? {};
         if (!sessionId) throw new Error('no WebKit session');
         const call = (method, path, body) => send(method, `/session/${sessionId}${path}`, body);
-        const run = (script, ...args) => call('POST', '/execute/async', {
-            script: 'const done = arguments[arguments.length - 1]; ' +
+        const run = (script, ...args) =>
+            call('POST', '/execute/async', {
+                script:
+                    'const done = arguments[arguments.length - 1]; ' +
                     `Promise.resolve((${script})(...arguments)).then(done, (e) => done('threw: ' + e));`,
-            args,
-        });
+                args,
+            });
         return {
             call,
             run,

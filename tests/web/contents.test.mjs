@@ -10,14 +10,18 @@ import { samples, sourceDir, webModule } from './support.mjs';
 const { contentsOf, contentsError, kindOf, lengthWarning } = await webModule('prz-contents.js');
 
 // The cases the C++ rule is held to (tests/convert/contents_test.cpp).
-const cases = readFileSync(join(sourceDir, 'tests/convert/contents_cases.txt'), 'utf8').split('\n')
+const cases = readFileSync(join(sourceDir, 'tests/convert/contents_cases.txt'), 'utf8')
+    .split('\n')
     .filter((line) => line && !line.startsWith('#'))
     .map((line) => {
         const [kind, hex, what] = line.split(' | ');
-        const bytes = hex.split(' ').filter(Boolean).flatMap((byte) => {
-            const [value, times = '1'] = byte.split('*');
-            return Array(Number(times)).fill(parseInt(value, 16));
-        });
+        const bytes = hex
+            .split(' ')
+            .filter(Boolean)
+            .flatMap((byte) => {
+                const [value, times = '1'] = byte.split('*');
+                return Array(Number(times)).fill(parseInt(value, 16));
+            });
         return { kind: kind.trim(), bytes: Uint8Array.from(bytes), what };
     });
 
@@ -36,15 +40,21 @@ test('an HTML page is told by its start or by the type it came with', () => {
         [bytes('سلام دنیا\n'), '', 'utf8'],
         [samples[0].bytes, 'text/html; charset=utf-8', 'html'],
     ];
-    for (const [data, type, contents] of rows) assert.equal(contentsOf(data, type), contents, `${Buffer.from(data.subarray(0, 20))} ${type}`);
+    for (const [data, type, contents] of rows)
+        assert.equal(contentsOf(data, type), contents, `${Buffer.from(data.subarray(0, 20))} ${type}`);
 });
 
 test('each is worded as przhost words it', () => {
     assert.equal(contentsError('document', 'd.prz'), null);
-    assert.equal(contentsError('utf8', 'd.prz'),
-                 'd.prz looks like UTF-8 text, not a document in the plug-in\'s encoding: convert it with prz-convert');
-    assert.equal(contentsError('binary', 'd.prz'), 'd.prz looks like binary data (a NUL, where the plug-in\'s text ends, ' +
-                 'or many control bytes), not a text document: write the text as UTF-8 and convert it with prz-convert');
+    assert.equal(
+        contentsError('utf8', 'd.prz'),
+        "d.prz looks like UTF-8 text, not a document in the plug-in's encoding: convert it with prz-convert",
+    );
+    assert.equal(
+        contentsError('binary', 'd.prz'),
+        "d.prz looks like binary data (a NUL, where the plug-in's text ends, " +
+            'or many control bytes), not a text document: write the text as UTF-8 and convert it with prz-convert',
+    );
     assert.equal(lengthWarning(31999, 'd.prz'), null);
     assert.equal(lengthWarning(32000, 'd.prz'), 'd.prz is 32000 bytes long: the plug-in shows its first 31999 only');
 });

@@ -16,9 +16,19 @@ const browser = await launch();
 try {
     const page = await newPage(browser, 656, 604);
     await page.goto(`${server.url}/demo.html`);
-    await page.waitForFunction(() => customElements.get('prz-view') && document.querySelectorAll('prz-view').length > 0);
-    const failed = await page.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')]
-        .map((view) => view.ready.then(() => '', (error) => error.message))));
+    await page.waitForFunction(
+        () => customElements.get('prz-view') && document.querySelectorAll('prz-view').length > 0,
+    );
+    const failed = await page.evaluate(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map((view) =>
+                view.ready.then(
+                    () => '',
+                    (error) => error.message,
+                ),
+            ),
+        ),
+    );
     if (failed.some(Boolean)) throw new Error(failed.filter(Boolean).join('; '));
     // As make demo shows the plug-in: the second document six lines down.
     await page.evaluate(() => {

@@ -14,7 +14,10 @@ import { converted, samples, sourceDir, webDir } from './support.mjs';
 const poem = samples.find((s) => s.name === 'poem.prz').bytes;
 const EMBED = '<embed src="poem.prz" type="plugin/prz" width="400" height="200">';
 const page = (html, policy) => (request, response) => {
-    response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', ...(policy ? { 'content-security-policy': policy } : {}) });
+    response.writeHead(200, {
+        'content-type': 'text/html; charset=utf-8',
+        ...(policy ? { 'content-security-policy': policy } : {}),
+    });
     response.end(`<!DOCTYPE html><meta charset="utf-8">${html}`);
 };
 
@@ -24,11 +27,14 @@ before(async () => {
     const folders = [webDir, join(sourceDir, 'samples')];
     viewer = await serve(folders);
     corsViewer = await serve(folders, {}, { '*': { 'access-control-allow-origin': '*' } });
-    const loader = (from) => `<script src="${from.url}/prz-load.js"></script>${EMBED.replace('poem.prz', `${from.url}/poem.prz`)}`;
+    const loader = (from) =>
+        `<script src="${from.url}/prz-load.js"></script>${EMBED.replace('poem.prz', `${from.url}/poem.prz`)}`;
     site = await serve(folders, {
         '/no-wasm.html': page(`<script type="module" src="prz-view.js"></script>${EMBED}`, "script-src 'self'"),
-        '/no-fonts.html': page(`<script type="module" src="prz-view.js"></script>${EMBED}`,
-                               "script-src 'self' 'wasm-unsafe-eval'; font-src 'none'"),
+        '/no-fonts.html': page(
+            `<script type="module" src="prz-view.js"></script>${EMBED}`,
+            "script-src 'self' 'wasm-unsafe-eval'; font-src 'none'",
+        ),
         '/elsewhere.html': page(loader(viewer)),
         '/elsewhere-cors.html': page(loader(corsViewer)),
     });
@@ -44,36 +50,64 @@ after(async () => {
 async function open(path) {
     const tab = await newPage(browser);
     const errors = [];
-    tab.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    tab.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+    });
     await tab.goto(`${site.url}/${path}`);
     await tab.waitForFunction(() => document.querySelector('prz-view, [role="alert"]'));
-    const shown = await tab.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')].map((view) =>
-        view.ready.then(() => ({ text: view.text, warnings: view.warnings }),
-                        () => view.shadowRoot.querySelector('.prz-message').textContent))));
-    const alerts = await tab.evaluate(() => [...document.querySelectorAll('body > [role="alert"]')].map((box) => box.textContent));
+    const shown = await tab.evaluate(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map((view) =>
+                view.ready.then(
+                    () => ({ text: view.text, warnings: view.warnings }),
+                    () => view.shadowRoot.querySelector('.prz-message').textContent,
+                ),
+            ),
+        ),
+    );
+    const alerts = await tab.evaluate(() =>
+        [...document.querySelectorAll('body > [role="alert"]')].map((box) => box.textContent),
+    );
     await tab.close();
     return { errors: errors.filter((e) => e.startsWith('prz-view: ')), shown, alerts };
 }
 
-test('a policy that refuses WebAssembly: the console names \'wasm-unsafe-eval\' once, the reader reads the text and why', async () => {
+test("a policy that refuses WebAssembly: the console names 'wasm-unsafe-eval' once, the reader reads the text and why", async () => {
     const { errors, shown } = await open('no-wasm.html');
     assert.equal(errors.filter((e) => /add 'wasm-unsafe-eval' to its script-src/.test(e)).length, 1, errors.join('\n'));
-    assert.deepEqual(shown, [{ text: converted(poem),
-                               warnings: ['Shown as plain text: this page does not allow WebAssembly (\'wasm-unsafe-eval\').'] }]);
+    assert.deepEqual(shown, [
+        {
+            text: converted(poem),
+            warnings: ["Shown as plain text: this page does not allow WebAssembly ('wasm-unsafe-eval')."],
+        },
+    ]);
 });
 
-test('a policy that refuses the faces: the console names font-src and the viewer\'s origin, the reader reads the text', async () => {
+test("a policy that refuses the faces: the console names font-src and the viewer's origin, the reader reads the text", async () => {
     const { errors, shown } = await open('no-fonts.html');
-    assert.ok(errors.some((e) => e.includes(`(font-src): add ${site.url} to its font-src`)), errors.join('\n'));
-    assert.deepEqual(shown, [{ text: converted(poem), warnings: ['Shown as plain text: the viewer\'s typeface could not be loaded.'] }]);
+    assert.ok(
+        errors.some((e) => e.includes(`(font-src): add ${site.url} to its font-src`)),
+        errors.join('\n'),
+    );
+    assert.deepEqual(shown, [
+        { text: converted(poem), warnings: ["Shown as plain text: the viewer's typeface could not be loaded."] },
+    ]);
 });
 
 test('the viewer on another origin without CORS: the loader names Access-Control-Allow-Origin, the tag a message', async () => {
     const { errors, shown, alerts } = await open('elsewhere.html');
-    assert.ok(errors.some((e) => e.includes(`${viewer.url}/prz-view.js is on another origin`) &&
-                                 e.includes(`Access-Control-Allow-Origin: ${site.url}`)), errors.join('\n'));
+    assert.ok(
+        errors.some(
+            (e) =>
+                e.includes(`${viewer.url}/prz-view.js is on another origin`) &&
+                e.includes(`Access-Control-Allow-Origin: ${site.url}`),
+        ),
+        errors.join('\n'),
+    );
     assert.deepEqual(shown, []);
-    assert.deepEqual(alerts, ['The Persian text viewer could not be loaded on this page, so this document cannot be shown.']);
+    assert.deepEqual(alerts, [
+        'The Persian text viewer could not be loaded on this page, so this document cannot be shown.',
+    ]);
 });
 
 test('the viewer on another origin with CORS shows the document through its loader', async () => {

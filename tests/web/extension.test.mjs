@@ -30,13 +30,27 @@ const strictPage = (request, response) => {
 
 // What a frame or page shows: each <prz-view>'s text once ready (or its
 // message), and where it is; undefined while it shows none yet.
-const shownViews = (frame) => frame.evaluate(async () => {
-    // The reader page's view is hidden until its document comes.
-    const views = [...document.querySelectorAll('prz-view')].filter((view) => !view.hidden);
-    if (views.length === 0 || !customElements.get('prz-view')) return undefined;
-    const texts = await Promise.all(views.map((view) => view.ready.then(() => view.text, (error) => `error: ${error.message}`)));
-    return { href: location.href, texts, sizes: views.map((v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`) };
-});
+const shownViews = (frame) =>
+    frame.evaluate(async () => {
+        // The reader page's view is hidden until its document comes.
+        const views = [...document.querySelectorAll('prz-view')].filter((view) => !view.hidden);
+        if (views.length === 0 || !customElements.get('prz-view')) return undefined;
+        const texts = await Promise.all(
+            views.map((view) =>
+                view.ready.then(
+                    () => view.text,
+                    (error) => `error: ${error.message}`,
+                ),
+            ),
+        );
+        return {
+            href: location.href,
+            texts,
+            sizes: views.map(
+                (v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`,
+            ),
+        };
+    });
 
 // What the page's frames show (shownViews), once `count` of them show a view.
 async function framesShown(page, count) {
@@ -56,7 +70,7 @@ async function storeSettings(page, values) {
             return frame.evaluate((v) => (globalThis.browser ?? globalThis.chrome).storage.local.set(v), values);
         }
     }
-    throw new Error('no frame of the extension\'s in the page');
+    throw new Error("no frame of the extension's in the page");
 }
 
 for (const name of ['chromium', 'firefox']) {
@@ -82,10 +96,18 @@ for (const name of ['chromium', 'firefox']) {
             const shown = await until(() => framesShown(page, 2));
             assert.ok(shown, 'two documents shown');
             shown.sort((a, b) => a.href.localeCompare(b.href));
-            assert.deepEqual(shown.map((v) => v.texts), [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]]);
-            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 1 20']]);
-            const left = await page.evaluate(() => [document.querySelectorAll('embed, object').length,
-                                                    document.querySelectorAll('iframe').length]);
+            assert.deepEqual(
+                shown.map((v) => v.texts),
+                [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]],
+            );
+            assert.deepEqual(
+                shown.map((v) => v.sizes),
+                [['420x220 2 26'], ['500x160 1 20']],
+            );
+            const left = await page.evaluate(() => [
+                document.querySelectorAll('embed, object').length,
+                document.querySelectorAll('iframe').length,
+            ]);
             assert.deepEqual(left, [1, 2], 'the image embed stays, the documents are frames');
             await page.close();
         });
@@ -97,7 +119,11 @@ for (const name of ['chromium', 'firefox']) {
                 await page.click(`#${link}`);
                 const shown = await until(() => shownViews(page));
                 assert.ok(shown, `${link}: a view`);
-                assert.match(shown.href, /^(chrome|moz)-extension:\/\/[^/]+\/reader\.html#http:\/\/127\.0\.0\.1:\d+\/typed\//, link);
+                assert.match(
+                    shown.href,
+                    /^(chrome|moz)-extension:\/\/[^/]+\/reader\.html#http:\/\/127\.0\.0\.1:\d+\/typed\//,
+                    link,
+                );
                 assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])], link);
                 assert.match(await page.evaluate(() => document.title), /^poem\.prz - /, link);
                 await page.close();
@@ -110,30 +136,48 @@ for (const name of ['chromium', 'firefox']) {
             const shown = await until(() => shownViews(page));
             assert.equal(shown?.texts.length, 2);
             // The content script has run by now (document idle is past the views' ready).
-            const frames = await until(() => page.evaluate(() => (document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined)));
+            const frames = await until(() =>
+                page.evaluate(() =>
+                    document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined,
+                ),
+            );
             assert.equal(frames, 0);
             await page.close();
         });
 
-        test('the popup\'s settings: the face and size for documents that name none, and the site turned off', async () => {
+        test("the popup's settings: the face and size for documents that name none, and the site turned off", async () => {
             const page = await browser.newPage();
             await page.goto(`${server.url}/strict.html`);
             await until(() => framesShown(page, 2));
             await storeSettings(page, { face: 3, size: 30 });
             await page.goto(`${server.url}/strict.html?again`);
             const shown = (await until(() => framesShown(page, 2))).sort((a, b) => a.href.localeCompare(b.href));
-            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 3 20']], 'the embed names both, the object its size');
+            assert.deepEqual(
+                shown.map((v) => v.sizes),
+                [['420x220 2 26'], ['500x160 3 20']],
+                'the embed names both, the object its size',
+            );
 
             await storeSettings(page, { sites: { '127.0.0.1': false } });
             await page.goto(`${server.url}/strict.html?off`);
             // Past the load and two idle periods, by when the content script has run.
-            const left = await page.evaluate(() => new Promise((resolve) => {
-                const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
-                const done = () => idle(() => idle(() => resolve([document.querySelectorAll('embed, object').length,
-                                                                  document.querySelectorAll('iframe').length])));
-                if (document.readyState === 'complete') done();
-                else addEventListener('load', done);
-            }));
+            const left = await page.evaluate(
+                () =>
+                    new Promise((resolve) => {
+                        const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
+                        const done = () =>
+                            idle(() =>
+                                idle(() =>
+                                    resolve([
+                                        document.querySelectorAll('embed, object').length,
+                                        document.querySelectorAll('iframe').length,
+                                    ]),
+                                ),
+                            );
+                        if (document.readyState === 'complete') done();
+                        else addEventListener('load', done);
+                    }),
+            );
             assert.deepEqual(left, [3, 0], 'the tags stay as they are');
             await page.close();
         });
@@ -143,20 +187,25 @@ for (const name of ['chromium', 'firefox']) {
         // file URLs" on); Firefox lets none.
         if (name === 'chromium') {
             test('a local .prz file opened in the browser goes to the reader page, where the browser grants file access', async () => {
-                const worker = await browser.waitForTarget((target) => target.type() === 'service_worker' &&
-                                                                       target.url().startsWith('chrome-extension://'));
+                const worker = await browser.waitForTarget(
+                    (target) => target.type() === 'service_worker' && target.url().startsWith('chrome-extension://'),
+                );
                 const id = new URL(worker.url()).host;
                 const settings = await browser.newPage();
                 await settings.goto('chrome://extensions/');
-                const access = await settings.evaluate((id) => new Promise((resolve) => {
-                    chrome.developerPrivate.getExtensionInfo(id, (info) => resolve(info.fileAccess));
-                }), id);
+                const access = await settings.evaluate(
+                    (id) =>
+                        new Promise((resolve) => {
+                            chrome.developerPrivate.getExtensionInfo(id, (info) => resolve(info.fileAccess));
+                        }),
+                    id,
+                );
                 assert.deepEqual(access, { isActive: true, isEnabled: true }, 'file access granted');
                 await settings.close();
 
                 const page = await browser.newPage();
                 const file = pathToFileURL(join(sourceDir, 'samples/poem.prz')).href;
-                page.goto(file).catch(() => {});  // aborted: the tab goes to the reader page instead
+                page.goto(file).catch(() => {}); // aborted: the tab goes to the reader page instead
                 const shown = await until(() => shownViews(page));
                 assert.equal(shown?.href, `chrome-extension://${id}/reader.html#${file}`);
                 assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])]);
@@ -169,10 +218,17 @@ for (const name of ['chromium', 'firefox']) {
 // Every file an archive's manifest names (icons, popup, background, content
 // scripts, web-accessible resources, a pattern by at least one file) is in
 // the archive. Python's zipfile reads it.
-const archiveFiles = (archive) => JSON.parse(execFileSync('python3', ['-c', `
+const archiveFiles = (archive) =>
+    JSON.parse(
+        execFileSync('python3', [
+            '-c',
+            `
 import json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps({"names": z.namelist(), "manifest": json.loads(z.read("manifest.json"))}))`, archive]));
+    print(json.dumps({"names": z.namelist(), "manifest": json.loads(z.read("manifest.json"))}))`,
+            archive,
+        ]),
+    );
 
 function namedFiles(manifest) {
     return [
@@ -193,14 +249,24 @@ test('the zip and the xpi hold every file their manifests name, icons of each si
         assert.deepEqual(manifest.action.default_icon, manifest.icons, archive);
         for (const named of namedFiles(manifest)) {
             const pattern = new RegExp(`^${named.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*')}$`);
-            assert.ok(names.some((name) => pattern.test(name)), `${archive}: ${named}`);
+            assert.ok(
+                names.some((name) => pattern.test(name)),
+                `${archive}: ${named}`,
+            );
         }
         for (const size of [16, 32, 48, 128]) {
-            const png = execFileSync('python3', ['-c', `
+            const png = execFileSync('python3', [
+                '-c',
+                `
 import sys, zipfile, struct
 data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])
 assert data[:8] == b"\\x89PNG\\r\\n\\x1a\\n"
-print(*struct.unpack(">II", data[16:24]))`, join(extensionDir, archive), manifest.icons[size]]).toString().trim();
+print(*struct.unpack(">II", data[16:24]))`,
+                join(extensionDir, archive),
+                manifest.icons[size],
+            ])
+                .toString()
+                .trim();
             assert.equal(png, `${size} ${size}`, `${archive}: ${manifest.icons[size]}`);
         }
     }

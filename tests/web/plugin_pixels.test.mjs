@@ -31,7 +31,12 @@ const inWine = promisify(execFile);
 // Long Latin runs (a line of them is where fractional advances drift), and
 // Persian with digits between them.
 const latinRuns = Buffer.concat([
-    Buffer.from('The quick brown fox jumps over the lazy dog while 1234567890 sphinxes of black quartz judge my vow; '.repeat(3), 'latin1'),
+    Buffer.from(
+        'The quick brown fox jumps over the lazy dog while 1234567890 sphinxes of black quartz judge my vow; '.repeat(
+            3,
+        ),
+        'latin1',
+    ),
     Buffer.from([0x0a, 0xc8, 0xc7, 0xa0, 0xe4, 0xc7, 0xa0, 0xb1, 0xb2, 0xb3, 0xa0, 0xe3, 0xe4, 0xc7, 0x0a]),
     Buffer.from('Pack my box with five dozen liquor jugs, 0987654321. '.repeat(2), 'latin1'),
 ]);
@@ -45,14 +50,16 @@ const documents = [
     { name: 'latin-runs.prz', bytes: new Uint8Array(latinRuns), sizes: [24, 36, 48] },
 ];
 const WIDTH = 640;
-const Concurrent = 4;  // przhost runs at once in the session
-const PAGE_MARGIN = 8;  // where przhost's page puts the first embed
+const Concurrent = 4; // przhost runs at once in the session
+const PAGE_MARGIN = 8; // where przhost's page puts the first embed
 
 // A 24-bit BMP's luminance, rows from the top.
 function bmpLuminance(file) {
     const data = readFileSync(file);
-    const offset = data.readUInt32LE(10), width = data.readInt32LE(18), height = data.readInt32LE(22);
-    const stride = Math.ceil(width * 3 / 4) * 4;
+    const offset = data.readUInt32LE(10),
+        width = data.readInt32LE(18),
+        height = data.readInt32LE(22);
+    const stride = Math.ceil((width * 3) / 4) * 4;
     const bottomUp = height > 0;
     const rows = Math.abs(height);
     const gray = new Uint8Array(width * rows);
@@ -70,7 +77,9 @@ function bmpLuminance(file) {
 // pixels down, shows whole, in an image of it: [top, bottom, left, right]
 // in the window's pixels, or null for a line without ink.
 function lineInk(image, at, layout, offset) {
-    const tops = [...new Set(layout.words.map((w) => w.y - offset))].filter((top) => top >= 0 && top + layout.lineStep <= at.height);
+    const tops = [...new Set(layout.words.map((w) => w.y - offset))].filter(
+        (top) => top >= 0 && top + layout.lineStep <= at.height,
+    );
     return tops.map((top) => {
         let box = null;
         for (let y = top; y < top + layout.lineStep; ++y) {
@@ -95,7 +104,11 @@ for (const document of documents) {
         const layout = await layoutDocument(document.bytes, { ...options, width: WIDTH });
         const height = Math.min(MAX_HEIGHT, layout.documentHeight + layout.lineStep);
         const linesPerBand = Math.max(1, Math.floor(height / layout.lineStep) - 1);
-        for (let lines = 0; lines === 0 || lines * layout.lineStep + height <= layout.documentHeight + layout.lineStep; lines += linesPerBand) {
+        for (
+            let lines = 0;
+            lines === 0 || lines * layout.lineStep + height <= layout.documentHeight + layout.lineStep;
+            lines += linesPerBand
+        ) {
             cases.push({ ...document, options, layout, height, lines, offset: lines * layout.lineStep });
         }
     }
@@ -115,9 +128,20 @@ before(async () => {
             const page = join(scratch, `page${run}.html`);
             const shot = join(scratch, `shot${run}.bmp`);
             writeFileSync(documentFile, c.bytes);
-            writeFileSync(page, `<embed src="${windowsPath(documentFile)}" type="plugin/prz" width="${WIDTH}" height="${height}" ` +
-                                `pcfont="${c.options.pcfont}" pcsize="${c.options.pcsize}">\n`);
-            await inWine(runInWine, [session, przhost, '--scroll', `1:${c.lines}`, '--screenshot', windowsPath(shot), windowsPath(page)]);
+            writeFileSync(
+                page,
+                `<embed src="${windowsPath(documentFile)}" type="plugin/prz" width="${WIDTH}" height="${height}" ` +
+                    `pcfont="${c.options.pcfont}" pcsize="${c.options.pcsize}">\n`,
+            );
+            await inWine(runInWine, [
+                session,
+                przhost,
+                '--scroll',
+                `1:${c.lines}`,
+                '--screenshot',
+                windowsPath(shot),
+                windowsPath(page),
+            ]);
             const at = { x: PAGE_MARGIN, y: PAGE_MARGIN, width: WIDTH, height };
             dll.set(c, lineInk(bmpLuminance(shot), at, layout, c.offset));
         }
@@ -136,29 +160,42 @@ for (const browserName of ['chromium', 'firefox']) {
             const page = await newPage(browser, WIDTH + 40, 400);
             await page.goto(`${server.url}/blank.html`);
             await page.waitForFunction(() => customElements.get('prz-view'));
-            const near = [], far = [];
+            const near = [],
+                far = [];
             let lines = 0;
             for (const c of cases) {
                 const { layout, height, offset } = c;
                 const ink = dll.get(c);
                 // The canvas's pixels as luminance, the view as tall as the DLL's window.
-                const gray = await page.evaluate(async (bytes, options, width, tall, down) => {
-                    document.body.textContent = '';
-                    const view = document.createElement('prz-view');
-                    Object.assign(view, { width: String(width), height: String(tall), ...options });
-                    document.body.append(view);
-                    view.show(new Uint8Array(bytes));
-                    await view.ready;
-                    view.offset = down;
-                    const canvas = view.shadowRoot.querySelector('canvas');
-                    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-                    let text = '';
-                    for (let i = 0; i < data.length; i += 4) {
-                        text += String.fromCharCode((data[i] * 77 + data[i + 1] * 150 + data[i + 2] * 29) >> 8);
-                    }
-                    return btoa(text);
-                }, [...c.bytes], { pcfont: String(c.options.pcfont), pcsize: String(c.options.pcsize) }, WIDTH, height, offset);
-                const drawn = lineInk({ width: WIDTH, gray: Buffer.from(gray, 'base64') }, { x: 0, y: 0, width: WIDTH, height }, layout, offset);
+                const gray = await page.evaluate(
+                    async (bytes, options, width, tall, down) => {
+                        document.body.textContent = '';
+                        const view = document.createElement('prz-view');
+                        Object.assign(view, { width: String(width), height: String(tall), ...options });
+                        document.body.append(view);
+                        view.show(new Uint8Array(bytes));
+                        await view.ready;
+                        view.offset = down;
+                        const canvas = view.shadowRoot.querySelector('canvas');
+                        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+                        let text = '';
+                        for (let i = 0; i < data.length; i += 4) {
+                            text += String.fromCharCode((data[i] * 77 + data[i + 1] * 150 + data[i + 2] * 29) >> 8);
+                        }
+                        return btoa(text);
+                    },
+                    [...c.bytes],
+                    { pcfont: String(c.options.pcfont), pcsize: String(c.options.pcsize) },
+                    WIDTH,
+                    height,
+                    offset,
+                );
+                const drawn = lineInk(
+                    { width: WIDTH, gray: Buffer.from(gray, 'base64') },
+                    { x: 0, y: 0, width: WIDTH, height },
+                    layout,
+                    offset,
+                );
                 drawn.forEach((box, n) => {
                     const theirs = ink[n];
                     const what = `${c.name} ${JSON.stringify(c.options)} scrolled ${c.lines} lines, line ${n} in view: ${JSON.stringify(box)} against the DLL's ${JSON.stringify(theirs)}`;

@@ -48,7 +48,11 @@ async function expectShown(state, name, bytes, params = {}) {
     assert.equal(state.title, `${name} - PRZ Reader`);
     assert.equal(state.text, converted(bytes.subarray(0, 31999)), name);
     const layout = await layoutDocument(bytes, { width: state.width, ...params });
-    assert.deepEqual(state.words, layout.words.map((w) => [w.x, w.y, w.width]), `${name}: laid out by the engine`);
+    assert.deepEqual(
+        state.words,
+        layout.words.map((w) => [w.x, w.y, w.width]),
+        `${name}: laid out by the engine`,
+    );
 }
 
 const warningsFor = {
@@ -94,7 +98,7 @@ for (const name of ['chromium', 'firefox']) {
             assert.deepEqual(shown.tabs, ['poem.prz *', 'prose.prz']);
             await expectShown(shown, 'poem.prz', sampleBytes['poem.prz']);
             await page.focus('#face');
-            await page.keyboard.press('ArrowDown');  // 2 Moravel
+            await page.keyboard.press('ArrowDown'); // 2 Moravel
             await page.focus('#size');
             await page.keyboard.down('Control');
             await page.keyboard.press('KeyA');
@@ -110,7 +114,7 @@ for (const name of ['chromium', 'firefox']) {
             assert.deepEqual((await state()).tabs, ['prose.prz *']);
         });
 
-        test('files that are no document get przhost\'s warnings', async () => {
+        test("files that are no document get przhost's warnings", async () => {
             for (const which of ['utf8', 'binary', 'long']) {
                 await page.evaluate(`(${DROP})(${JSON.stringify([FILES[which]])})`);
                 await page.waitForFunction((file) => document.title.startsWith(file), {}, FILES[which].name);
@@ -123,7 +127,10 @@ for (const name of ['chromium', 'firefox']) {
 
         // Firefox tells of a font given as bytes as of a data: URL, which asks nothing of the network.
         test('asks for nothing beyond its own file', () => {
-            assert.deepEqual(requests.filter((url) => url !== readerUrl && !url.startsWith('data:')), []);
+            assert.deepEqual(
+                requests.filter((url) => url !== readerUrl && !url.startsWith('data:')),
+                [],
+            );
         });
     });
 }

@@ -19,17 +19,33 @@ const run = (script, ...args) => webkit.run(script, ...args);
 const open = async (path) => {
     await webkit.goto(`${server.url}/${path}`);
     await webkit.waitFor(() => customElements.get('prz-view') !== undefined);
-    return run(() => Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.ready.then(() => 'ok', (e) => e.message))));
+    return run(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map((v) =>
+                v.ready.then(
+                    () => 'ok',
+                    (e) => e.message,
+                ),
+            ),
+        ),
+    );
 };
 
 before(async () => {
     const headers = { 'content-security-policy': "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" };
-    server = await serve([webDir, join(sourceDir, 'samples'), pagesDir], {
-        '/csp-no-wasm.html': (request, response) => {
-            response.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'content-security-policy': "script-src 'self'" });
-            response.end(readFileSync(join(pagesDir, 'csp.html')));
+    server = await serve(
+        [webDir, join(sourceDir, 'samples'), pagesDir],
+        {
+            '/csp-no-wasm.html': (request, response) => {
+                response.writeHead(200, {
+                    'content-type': 'text/html; charset=utf-8',
+                    'content-security-policy': "script-src 'self'",
+                });
+                response.end(readFileSync(join(pagesDir, 'csp.html')));
+            },
         },
-    }, { '/csp.html': headers });
+        { '/csp.html': headers },
+    );
     webkit = await launchWebKit();
 });
 after(async () => {
@@ -37,16 +53,23 @@ after(async () => {
     await server?.close();
 });
 
-test('the demo page\'s embeds show, their text layers holding the converter\'s text', async () => {
+test("the demo page's embeds show, their text layers holding the converter's text", async () => {
     assert.deepEqual(await open('demo.html'), ['ok', 'ok']);
-    const texts = await run(() => Promise.all([...document.querySelectorAll('prz-view')].map(async (v) => {
-        await v.textReady;
-        return [v.text, v.shadowRoot.querySelector('.prz-layer').textContent, v.offsetWidth];
-    })));
-    assert.deepEqual(texts, [[converted('prose.prz'), converted('prose.prz'), 640], [converted('long.prz'), converted('long.prz'), 640]]);
+    const texts = await run(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map(async (v) => {
+                await v.textReady;
+                return [v.text, v.shadowRoot.querySelector('.prz-layer').textContent, v.offsetWidth];
+            }),
+        ),
+    );
+    assert.deepEqual(texts, [
+        [converted('prose.prz'), converted('prose.prz'), 640],
+        [converted('long.prz'), converted('long.prz'), 640],
+    ]);
 });
 
-test('under a strict policy the view draws; without \'wasm-unsafe-eval\' it shows plain text with a note', async () => {
+test("under a strict policy the view draws; without 'wasm-unsafe-eval' it shows plain text with a note", async () => {
     assert.deepEqual(await open('csp.html'), ['ok']);
     assert.equal(await run(() => document.querySelector('prz-view').shadowRoot.querySelector('canvas').width), 400);
     assert.deepEqual(await open('csp-no-wasm.html'), ['ok']);

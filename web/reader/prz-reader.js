@@ -27,7 +27,7 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     const tabs = byId('tabs');
     const faceChoice = byId('face');
     const sizeChoice = byId('size');
-    const documents = [];  // { name, bytes, offset }
+    const documents = []; // { name, bytes, offset }
     let shown = -1;
 
     IDENTITY.faces.forEach((name, i) => faceChoice.add(new Option(`${i + 1} ${name}`, String(i + 1))));
@@ -50,28 +50,39 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     addEventListener('resize', fit);
 
     function showWarnings(warnings) {
-        byId('warnings').replaceChildren(...warnings.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
+        byId('warnings').replaceChildren(
+            ...warnings.map((text) => Object.assign(document.createElement('li'), { textContent: text })),
+        );
     }
 
     // The tab row anew, the shown document's tab the one in the tab order.
     function drawTabs() {
-        tabs.replaceChildren(...documents.map((doc, i) => {
-            const tab = document.createElement('div');
-            tab.className = 'tab';
-            tab.setAttribute('aria-selected', String(i === shown));
-            const label = Object.assign(document.createElement('button'), { type: 'button', textContent: doc.name });
-            label.setAttribute('role', 'tab');
-            label.setAttribute('aria-selected', String(i === shown));
-            label.tabIndex = i === shown ? 0 : -1;
-            label.addEventListener('click', () => showDocument(i));
-            label.addEventListener('keydown', (event) => tabKey(event, i));
-            const close = Object.assign(document.createElement('button'), { type: 'button', className: 'close', textContent: '×' });
-            close.setAttribute('aria-label', `Close ${doc.name}`);
-            close.tabIndex = i === shown ? 0 : -1;
-            close.addEventListener('click', () => closeDocument(i));
-            tab.append(label, close);
-            return tab;
-        }));
+        tabs.replaceChildren(
+            ...documents.map((doc, i) => {
+                const tab = document.createElement('div');
+                tab.className = 'tab';
+                tab.setAttribute('aria-selected', String(i === shown));
+                const label = Object.assign(document.createElement('button'), {
+                    type: 'button',
+                    textContent: doc.name,
+                });
+                label.setAttribute('role', 'tab');
+                label.setAttribute('aria-selected', String(i === shown));
+                label.tabIndex = i === shown ? 0 : -1;
+                label.addEventListener('click', () => showDocument(i));
+                label.addEventListener('keydown', (event) => tabKey(event, i));
+                const close = Object.assign(document.createElement('button'), {
+                    type: 'button',
+                    className: 'close',
+                    textContent: '×',
+                });
+                close.setAttribute('aria-label', `Close ${doc.name}`);
+                close.tabIndex = i === shown ? 0 : -1;
+                close.addEventListener('click', () => closeDocument(i));
+                tab.append(label, close);
+                return tab;
+            }),
+        );
     }
 
     const focusTab = (i) => tabs.querySelectorAll('[role="tab"]')[i]?.focus();
@@ -103,8 +114,13 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
         if (!doc) return showWarnings([]);
         fit();
         view.show(doc.bytes, doc.name);
-        showWarnings(view.warnings);  // przhost's, as the view gives them
-        view.ready.then(() => { if (documents[shown] === doc) view.offset = doc.offset; }, () => {});
+        showWarnings(view.warnings); // przhost's, as the view gives them
+        view.ready.then(
+            () => {
+                if (documents[shown] === doc) view.offset = doc.offset;
+            },
+            () => {},
+        );
     }
 
     function closeDocument(i) {
@@ -119,15 +135,19 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     }
 
     async function openFiles(files) {
-        const read = await Promise.all([...files].map(async (file) => [file.name, new Uint8Array(await file.arrayBuffer())]));
+        const read = await Promise.all(
+            [...files].map(async (file) => [file.name, new Uint8Array(await file.arrayBuffer())]),
+        );
         for (const [name, bytes] of read) open(name, bytes);
-        focusTab(shown);  // the arrows go on from there, Tab to the document
+        focusTab(shown); // the arrows go on from there, Tab to the document
     }
 
     const picker = byId('file');
     byId('open').addEventListener('click', () => picker.click());
     picker.addEventListener('change', () => {
-        openFiles(picker.files).then(() => { picker.value = ''; });
+        openFiles(picker.files).then(() => {
+            picker.value = '';
+        });
     });
     addEventListener('keydown', (event) => {
         if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'o') {
@@ -144,8 +164,10 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
                 if (!response.ok) throw new Error(`HTTP ${response.status}`);
                 return response.arrayBuffer();
             })
-            .then((data) => open(name, new Uint8Array(data)),
-                  (error) => showWarnings([`Cannot load ${source}: ${error.message}`]));
+            .then(
+                (data) => open(name, new Uint8Array(data)),
+                (error) => showWarnings([`Cannot load ${source}: ${error.message}`]),
+            );
     }
     return { open, showDocument };
 }

@@ -9,11 +9,15 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => set
 // The tasks over 50 ms since the page began (chromium's long tasks).
 const longTasks = [];
 if (PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
-    new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration)))
-        .observe({ type: 'longtask', buffered: true });
+    new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration))).observe({
+        type: 'longtask',
+        buffered: true,
+    });
 }
 window.longestTask = () => Math.max(0, ...longTasks);
-window.clearTasks = () => { longTasks.length = 0; };
+window.clearTasks = () => {
+    longTasks.length = 0;
+};
 
 function newView(width, height) {
     const view = document.createElement('prz-view');
@@ -102,7 +106,7 @@ window.scrollFrames = async () => {
         const start = performance.now();
         view.offset = offset;
         view.shadowRoot.querySelector('.prz-layer').getBoundingClientRect();
-        view.shadowRoot.querySelector('canvas').getContext('2d').getImageData(0, 0, 1, 1);  // rasterised, not just recorded
+        view.shadowRoot.querySelector('canvas').getContext('2d').getImageData(0, 0, 1, 1); // rasterised, not just recorded
         times.push(performance.now() - start);
     }
     return times;
@@ -125,6 +129,8 @@ window.watchFrames = () => {
         return intervals.slice(1);
     };
 };
-window.startFrames = () => { window.stopFrames = window.watchFrames(); };
+window.startFrames = () => {
+    window.stopFrames = window.watchFrames();
+};
 
 window.benchReady = true;
