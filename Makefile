@@ -95,6 +95,13 @@ web-deps:
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
 
+# The JavaScript's formatter and linter (Prettier and ESLint), as the tree's
+# package-lock.json pins them, for make format and make test's rooms.js_*.
+.PHONY: js-deps
+js-deps:
+	@tools/install-deps.sh native
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --loglevel=error
+
 # A Wine prefix of our own for each width, with the fonts, "Arial" and the
 # short folder names.
 wineprefix: fonts
@@ -129,7 +136,7 @@ demo: deps build view-prefix web web-deps
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: deps build fonts wineprefix view-prefix web extension web-deps asan package
+test: deps build fonts wineprefix view-prefix web extension web-deps js-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -240,13 +247,15 @@ bench-wine: win32 win64 wineprefix
 	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
 	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
-# The C++ formatted as .clang-format says, the Python as pyproject.toml says
-# (`make test` checks both, and flake8's word on the Python).
+# The C++ formatted as .clang-format says, the Python as pyproject.toml says,
+# the JavaScript as .prettierrc.json says (`make test` checks all three, and
+# flake8's word on the Python and ESLint's on the JavaScript).
 .PHONY: format
-format:
+format: js-deps
 	@tools/install-deps.sh clang-format black
 	@tools/format.sh
 	@black --quiet .
+	@node_modules/.bin/prettier --write --log-level=warn '**/*.{js,mjs}'
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its

@@ -617,10 +617,11 @@ async function fetchDocument(url, doc) {
             () => true,
             () => false,
         );
-        if (!reachable) throw new Error(`${url.origin} cannot be reached (${error.message})`);
+        if (!reachable) throw new Error(`${url.origin} cannot be reached (${error.message})`, { cause: error });
         throw new Error(
             `${url.origin} does not let pages of ${origin} read its documents (CORS): ` +
                 `its answer must carry the header "Access-Control-Allow-Origin: ${origin}" (or "*")`,
+            { cause: error },
         );
     }
     if (!response.ok) throw new Error(`HTTP ${response.status} ${response.statusText}`.trim());

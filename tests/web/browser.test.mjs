@@ -868,7 +868,7 @@ describe('printing', () => {
             text
                 .normalize('NFKC')
                 .replace(/[\u202a-\u202e]/g, ' ')
-                .replace(/[\u200c-\u200f\u064b-\u065f\u0670]/g, '')
+                .replace(/[\u200c-\u200f]|[\u064b-\u065f]|\u0670/g, '')
                 .split(/[\s.,:;!?()«»،؛؟]+/)
                 .filter((w) => w.length > 1);
         const printed = new Set(words(execFileSync('pdftotext', [pdf, '-']).toString()));
