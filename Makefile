@@ -48,15 +48,15 @@ build: native win32 win64
 # The four Persian display faces, made from free fonts.
 fonts:
 	@tools/install-deps.sh fonts
-	@$(PYTHON) tools/fonts/build_fonts.py --out $(FONTS)
+	@$(PYTHON) -m tools.fonts.build_fonts --out $(FONTS)
 
 # engine/format.json and engine/identity.json anew from the engine: the
 # document format's facts and the product's identity (with the faces and the
 # buttons) for all that is not C++ (`make test` checks that they are current).
 .PHONY: format-facts
 format-facts: native
-	@$(PYTHON) tools/format_facts.py --write $(NATIVE)/engine/prz-format-facts
-	@$(PYTHON) tools/identity.py --write $(NATIVE)/engine/prz-identity-facts
+	@$(PYTHON) -m tools.format_facts --write $(NATIVE)/engine/prz-format-facts
+	@$(PYTHON) -m tools.identity --write $(NATIVE)/engine/prz-identity-facts
 
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
@@ -70,7 +70,7 @@ DIST := $(BUILD)/dist
 EXTENSION := $(BUILD)/extension
 
 web:
-	@tools/install-deps.sh web fonts esbuild
+	@tools/install-deps.sh web fonts
 	@$(CMAKE_Q) -S . -B $(WASM) -DPRZ_WERROR=$(WERROR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32.cmake \
 	  -DPRZ_WEB_DIR=$(abspath $(WEB)) -DPRZ_FONTS_DIR=$(abspath $(FONTS)) -DPRZ_DIST_DIR=$(abspath $(DIST)) \
 	  -DPRZ_EXTENSION_DIR=$(abspath $(EXTENSION))
@@ -84,16 +84,23 @@ web:
 extension: web
 	@cmake --build $(WASM) --target prz-extension
 
-# The browser tests' playwright-core and puppeteer-core, as the lock file
-# pins them (no browser download: they drive Debian's chromium and
-# firefox-esr; WebKit through webkit2gtk-driver under Xvfb; tsc checks the
-# package's declarations).
+# The browser tests' puppeteer-core, as the lock file pins it (no browser
+# download: it drives Debian's chromium and firefox-esr; WebKit through
+# webkit2gtk-driver under Xvfb; printed pages read back with poppler's
+# pdftotext; tsc checks the package's declarations).
 WEB_TESTS := tests/web
 .PHONY: web-deps
 web-deps:
-	@tools/install-deps.sh chromium firefox-esr webkit2gtk-driver xvfb node-typescript
+	@tools/install-deps.sh browsers
 	@[ $(WEB_TESTS)/node_modules/.package-lock.json -nt $(WEB_TESTS)/package-lock.json ] || \
 	  (cd $(WEB_TESTS) && npm ci --no-audit --no-fund --loglevel=error)
+
+# The JavaScript's formatter and linter (Prettier and ESLint), as the tree's
+# package-lock.json pins them, for make format and make test's rooms.js_*.
+.PHONY: js-deps
+js-deps:
+	@tools/install-deps.sh native
+	@[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --loglevel=error
 
 # A Wine prefix of our own for each width, with the fonts, "Arial" and the
 # short folder names.
@@ -102,7 +109,7 @@ wineprefix: fonts
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
 	@tests/wine/make-prefix.sh $(abspath $(PREFIX64)) $(abspath $(FONTS)) win64
 
-# What tools/przview needs, and no more: przhost, the 32-bit DLL and PRZ
+# What standin/przview needs, and no more: przhost, the 32-bit DLL and PRZ
 # Reader (not the test programs of their tree), the fonts, and a Wine prefix
 # of its own with them, which `make demo` shares.
 VIEW_PREFIX := $(BUILD)/view-prefix
@@ -129,7 +136,7 @@ demo: deps build view-prefix web web-deps
 
 # Everything: the native and Wine tests here, the sanitizer tree (asan) and the
 # installer (package) before them; the viewer's prefix for przview's test.
-test: deps build fonts wineprefix view-prefix web extension web-deps asan package
+test: deps build fonts wineprefix view-prefix web extension web-deps js-deps asan package
 	@ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 # The native unit tests once more under AddressSanitizer and
@@ -179,7 +186,7 @@ package: win32 win64 fonts web
 	@tools/install-deps.sh installer
 	@packaging/windows-texts.sh $(DIST)/texts $(FONTS)
 	@mkdir -p $(DIST)/parts
-	@$(PYTHON) tools/identity.py --nsis $(DIST)/parts/identity.nsh
+	@$(PYTHON) -m tools.identity --nsis $(DIST)/parts/identity.nsh
 	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh \
 	  -DOUT_FILE=$(abspath $(DIST))/parts/uninstall.exe packaging/prz-uninstall.nsi
 	@makensis -V2 -WX -DIDENTITY_FILE=$(abspath $(DIST))/parts/identity.nsh -DDLL32_FILE=$(abspath $(WIN32))/npprz32.dll -DDLL64_FILE=$(abspath $(WIN64))/npprz64.dll \
@@ -240,13 +247,15 @@ bench-wine: win32 win64 wineprefix
 	@tests/wine/bench-wine.sh $(BENCH_WINE) $(abspath $(FONTS)) \
 	  $(abspath $(PREFIX)) $(abspath $(WIN32))/przhost.exe $(abspath $(PREFIX64)) $(abspath $(WIN64))/przhost.exe
 
-# The C++ formatted as .clang-format says, the Python as pyproject.toml says
-# (`make test` checks both, and flake8's word on the Python).
+# The C++ formatted as .clang-format says, the Python as pyproject.toml says,
+# the JavaScript as .prettierrc.json says (`make test` checks all three, and
+# flake8's word on the Python and ESLint's on the JavaScript).
 .PHONY: format
-format:
+format: js-deps
 	@tools/install-deps.sh clang-format black
 	@tools/format.sh
 	@black --quiet .
+	@node_modules/.bin/prettier --write --log-level=warn '**/*.{js,mjs}'
 
 # The web viewer's speed, not part of `make test` either: in headless
 # chromium, the first drawing of the benchmarks' 31999-byte document from its

@@ -28,15 +28,6 @@
 /* Latin text uses Arial; the Persian faces are faces.h's list. */
 #define PRZ_LATIN_FACE "Arial"
 
-/* The faces once more, by pcfont, for the two readers that still read this
-   file's lines (web/CMakeLists.txt and tools/przview) until they read
-   engine/identity.json; `make test` holds them to faces.h's list
-   (rooms.identity). */
-#define PRZ_FACE_1 "Kavandi"
-#define PRZ_FACE_2 "Moravel"
-#define PRZ_FACE_3 "Dalvasi"
-#define PRZ_FACE_4 "Sebandar"
-
 /* PRZ Reader, the standalone viewer for Windows that the first button hands
    a document to: its name (window titles, the Start menu, the association's
    verb) and its program's file name. */

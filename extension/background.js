@@ -16,24 +16,36 @@ async function updateRule() {
     const off = Object.keys(sites).filter((host) => sites[host] === false);
     await api.declarativeNetRequest.updateDynamicRules({
         removeRuleIds: [RULE_ID],
-        addRules: [{
-            id: RULE_ID,
-            priority: 1,
-            action: { type: 'redirect', redirect: { regexSubstitution: `${READER}#\\0` } },
-            condition: {
-                regexFilter: '^https?://[^?#]*\\.prz([?#].*)?$',
-                isUrlFilterCaseSensitive: false,
-                resourceTypes: ['main_frame'],
-                ...(off.length > 0 ? { excludedRequestDomains: off } : {}),
+        addRules: [
+            {
+                id: RULE_ID,
+                priority: 1,
+                action: { type: 'redirect', redirect: { regexSubstitution: `${READER}#\\0` } },
+                condition: {
+                    regexFilter: '^https?://[^?#]*\\.prz([?#].*)?$',
+                    isUrlFilterCaseSensitive: false,
+                    resourceTypes: ['main_frame'],
+                    ...(off.length > 0 ? { excludedRequestDomains: off } : {}),
+                },
             },
-        }],
+        ],
     });
 }
 
 updateRule();
-api.storage.onChanged.addListener((changes) => { if (changes.sites) updateRule(); });
+api.storage.onChanged.addListener((changes) => {
+    if (changes.sites) updateRule();
+});
 
-api.webNavigation?.onBeforeNavigate.addListener(async ({ tabId, frameId, url }) => {
-    if (frameId !== 0 || !(await api.extension.isAllowedFileSchemeAccess())) return;
-    api.tabs.update(tabId, { url: `${READER}#${url}` });
-}, { url: [{ schemes: ['file'], pathSuffix: '.prz' }, { schemes: ['file'], pathSuffix: '.PRZ' }] });
+api.webNavigation?.onBeforeNavigate.addListener(
+    async ({ tabId, frameId, url }) => {
+        if (frameId !== 0 || !(await api.extension.isAllowedFileSchemeAccess())) return;
+        api.tabs.update(tabId, { url: `${READER}#${url}` });
+    },
+    {
+        url: [
+            { schemes: ['file'], pathSuffix: '.prz' },
+            { schemes: ['file'], pathSuffix: '.PRZ' },
+        ],
+    },
+);

@@ -7,39 +7,38 @@
 // page adds later. A page that loads the drop-in itself has no such tags
 // left by now. Nothing happens on a site the popup turned the extension off for.
 (() => {
-    const TAGS = 'embed, object';
-    const found = document.querySelectorAll(TAGS);
+    const found = document.querySelectorAll('embed, object');
     if (found.length === 0) return;
     const api = globalThis.browser ?? globalThis.chrome;
 
-    import(api.runtime.getURL('web/prz-tags.js')).then(async ({ isDocumentTag, viewAttributes }) => {
-        const documents = (tags) => [...tags].filter((tag) => tag.isConnected && isDocumentTag(tag));
-        if (documents(found).length === 0) return;
+    import(api.runtime.getURL('web/prz-tags.js')).then(async ({ documentTags, viewAttributes, viewStyle }) => {
+        if (documentTags(document).length === 0) return;
         const { sites = {} } = await api.storage.local.get('sites');
         if (sites[location.hostname] === false) return;
 
+        // The frame takes the tag's place, size (pixels or a percentage) and
+        // style; the view in it fills it.
         const frame = (tag) => {
             const attributes = viewAttributes(tag, []);
-            const iframe = document.createElement('iframe');
-            iframe.src = `${api.runtime.getURL('frame.html')}?${new URLSearchParams(attributes)}`;
-            for (const name of ['id', 'class', 'title']) if (tag.hasAttribute(name)) iframe.setAttribute(name, tag.getAttribute(name));
-            if (!iframe.title) iframe.title = 'Persian text document';
             const size = Object.fromEntries(attributes);
-            iframe.width = size.width;
-            iframe.height = size.height;
+            const iframe = document.createElement('iframe');
+            const given = attributes.filter(([name]) => name !== 'width' && name !== 'height');
+            iframe.src = `${api.runtime.getURL('frame.html')}?${new URLSearchParams(given)}`;
+            for (const name of ['id', 'class', 'title'])
+                if (tag.hasAttribute(name)) iframe.setAttribute(name, tag.getAttribute(name));
+            if (!iframe.title) iframe.title = 'Persian text document';
+            if (size.width) iframe.setAttribute('width', size.width);
+            if (size.height) iframe.setAttribute('height', size.height);
             // Through the CSSOM, which a page's style-src does not govern.
-            iframe.style.cssText = tag.style.cssText;
+            iframe.style.cssText = viewStyle(tag);
             iframe.style.border = '0';
             iframe.style.verticalAlign = 'bottom';
             tag.replaceWith(iframe);
         };
-        documents(found).forEach(frame);
+        documentTags(document).forEach(frame);
         new MutationObserver((changes) => {
             for (const change of changes) {
-                for (const node of change.addedNodes) {
-                    if (node.nodeType !== 1) continue;
-                    documents(node.matches(TAGS) ? [node] : node.querySelectorAll(TAGS)).forEach(frame);
-                }
+                for (const node of change.addedNodes) if (node.nodeType === 1) documentTags(node).forEach(frame);
             }
         }).observe(document.documentElement, { childList: true, subtree: true });
     });

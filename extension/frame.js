@@ -1,7 +1,8 @@
 // A document of a page, in the frame content.js put in its tag's place: a
-// <prz-view> of the attributes the frame's address carries (web/prz-tags.js,
-// viewAttributes), which loads the document itself, and the popup's face
-// and size for a document that names none.
+// <prz-view> that fills the frame, of the parameters and source the frame's
+// address carries (web/prz-tags.js, viewAttributes), which loads the
+// document itself, and the popup's face and size for a document that names
+// none.
 import './web/prz-view.js';
 import { loadSettings } from './settings.js';
 

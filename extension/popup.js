@@ -1,7 +1,6 @@
 // The toolbar popup: the extension on or off for the current tab's site,
 // and the face and size for documents that name none.
 import { IDENTITY } from './web/prz-identity.js';
-import { MAX_FONT_SIZE, MIN_FONT_SIZE } from './web/prz-layout.js';
 import { api, loadSettings, setSite, siteIsOn } from './settings.js';
 
 const byId = (id) => document.getElementById(id);
@@ -28,7 +27,7 @@ faceChoice.value = String(face);
 faceChoice.addEventListener('change', () => api.storage.local.set({ face: Number(faceChoice.value) }));
 const sizeChoice = byId('size');
 sizeChoice.value = String(size);
+// The size as pcsize, which a view reads as the plug-in does.
 sizeChoice.addEventListener('change', () => {
-    const px = Math.round(Number(sizeChoice.value));
-    if (px >= MIN_FONT_SIZE && px <= MAX_FONT_SIZE) api.storage.local.set({ size: px });
+    if (sizeChoice.value !== '') api.storage.local.set({ size: Number(sizeChoice.value) });
 });

@@ -7,7 +7,11 @@ export const api = globalThis.browser ?? globalThis.chrome;
 
 // { sites: { host: false }, face: pcfont 1 to 4, size: pcsize in pixels }
 export async function loadSettings() {
-    const { sites = {}, face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SIZE } = await api.storage.local.get(['sites', 'face', 'size']);
+    const {
+        sites = {},
+        face = DEFAULT_FONT_CHOICE,
+        size = DEFAULT_FONT_SIZE,
+    } = await api.storage.local.get(['sites', 'face', 'size']);
     return { sites, face, size };
 }
 

@@ -13,7 +13,7 @@ here=$(dirname "$0")
 
 # The identity: value[PRZ_NAME] by name, faces the faces' names (every
 # value quoted by the generator).
-identity=$(python3 "$here/../tools/identity.py" --shell -)
+identity=$(cd "$here/.." && python3 -m tools.identity --shell -)
 eval "$identity"
 
 # INSTALL.txt.in with every @PRZ_NAME@ replaced by its value.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # xvfb.sh start STATE [WxH] | stop STATE
 # An X display of our own (Xvfb) for what must show windows where no display
-# answers: przhost's screenshots, the Wine tests' session, the readability
-# check. start picks a free display, waits until it serves and prints its
+# answers: przhost's screenshots, the Wine tests' session, WebKit's browser
+# tests, the readability check. start picks a free display, waits until it serves and prints its
 # name (:N); the screen is WxH (default 1280x1024) at 24 bits. STATE, a
 # folder, keeps the display's process and log; stop ends that display if it
 # is still running.

@@ -13,7 +13,6 @@ versions, the faces and the buttons live once, in the C++ that uses them.
 import argparse
 import functools
 import json
-import re
 import shlex
 import subprocess
 import sys
@@ -21,10 +20,6 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 IDENTITY = ROOT / "engine" / "identity.json"
-# The faces' lines engine/identity.h still holds for the readers that read
-# that file itself (web/CMakeLists.txt, tools/przview); --check holds them to
-# the list.
-_FACE_LINE = re.compile(r'^#define PRZ_FACE_([0-9]+) "([^"]*)"$', re.MULTILINE)
 # The installer's names of the identity's values.
 _NSIS_NAMES = {
     "PRODUCT": "PRODUCT_NAME",
@@ -55,6 +50,11 @@ def buttons():
     return [dict(b) for b in facts()["buttons"]]
 
 
+def credit_lines():
+    """The credit box's text, line by line."""
+    return list(facts()["creditLines"])
+
+
 def viewer_name():
     """The caption of the button that hands the document to the standalone viewer."""
     return next(b["caption"] for b in buttons() if b["command"] == "Viewer")
@@ -62,14 +62,11 @@ def viewer_name():
 
 def identity():
     """Every single value by its name in engine/identity.h without the prefix
-    ("PRODUCT_NAME": "PRZ Plugin", ...), the fixed version as its numbers
-    joined by dots ("1.0.0.1"); and, for the web's readers that still take
-    them by number, FACE_1.., BUTTON_0.. and CREDIT_1.. from the lists."""
+    ("PRODUCT_NAME": "PRZ Plugin", ...) and the fixed version as its numbers
+    joined by dots ("1.0.0.1"); the lists are faces(), buttons() and
+    credit_lines()."""
     values = {name: value for name, value in facts().items() if isinstance(value, str) and name != "about"}
     values["VERSION_FIXED"] = ".".join(map(str, facts()["VERSION_FIXED"]))
-    values.update({f"FACE_{n}": face for n, face in enumerate(faces(), 1)})
-    values.update({f"BUTTON_{n}": button["caption"] for n, button in enumerate(buttons())})
-    values.update({f"CREDIT_{n}": line for n, line in enumerate(facts()["creditLines"], 1)})
     return values
 
 
@@ -105,16 +102,10 @@ def shell_include():
 
 
 def check(printed):
-    """What is wrong with engine/identity.json and identity.h's face lines."""
-    problems = []
+    """What is wrong with engine/identity.json."""
     if IDENTITY.read_text(encoding="utf-8") != printed:
-        problems.append(f"{IDENTITY} is not what prz-identity-facts prints: run make format-facts")
-    listed = json.loads(printed)["faces"]
-    header = (ROOT / "engine" / "identity.h").read_text(encoding="utf-8")
-    lines = [(int(n), face) for n, face in _FACE_LINE.findall(header)]
-    if lines != list(enumerate(listed, 1)):
-        problems.append(f"engine/identity.h's PRZ_FACE_ lines {lines} are not engine/faces.h's list {listed}")
-    return problems
+        return [f"{IDENTITY} is not what prz-identity-facts prints: run make format-facts"]
+    return []
 
 
 def _write(out, text):

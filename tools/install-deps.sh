@@ -9,7 +9,8 @@ set -euo pipefail
 
 # The groups, by what needs them. native: the native tree (the unit tests,
 # the converter with its man page and zlib, the Python that makes its tables
-# and runs the checks, the formatters and the linter its rooms tests run). cross: the Windows trees, the DLLs and przhost.
+# and runs the checks, the formatters and the linter its rooms tests run).
+# cross: the Windows trees, the DLLs and przhost.
 declare -A group
 group[native]="cmake make g++ googletest libgtest-dev libgmock-dev python3 help2man zlib1g-dev clang-format black flake8"
 # Node and npm from Debian unless some other install already gives them
@@ -28,12 +29,15 @@ group[installer]="nsis zip"
 # convert: Dask for the job that runs the converter on a cluster.
 group[convert]="python3-dask python3-distributed"
 # web: the web viewer, the engine compiled to WebAssembly (llvm for its
-# archiver), WOFF2 fonts, its npm package and zip (with the fonts group for
-# the faces). browsers: its tests in Debian's chromium.
-group[web]="cmake make python3 clang lld llvm python3-brotli zip"
+# archiver), WOFF2 fonts, the offline reader bundled by esbuild, its npm
+# package and zip (with the fonts group for the faces), the extension's
+# icons (ImageMagick). browsers: its tests in Debian's chromium and
+# firefox-esr (and WebKit's WebDriver, on an Xvfb display), printed pages
+# read back with poppler's pdftotext, tsc for the package's declarations.
+group[web]="cmake make python3 clang lld llvm python3-brotli zip esbuild imagemagick"
 command -v node >/dev/null || group[web]+=" nodejs"
 command -v npm >/dev/null || group[web]+=" npm"
-group[browsers]="chromium"
+group[browsers]="chromium firefox-esr webkit2gtk-driver xvfb poppler-utils node-typescript"
 
 [ "$#" -gt 0 ] || set -- native cross wine fonts demo installer convert web browsers
 want=()

@@ -146,12 +146,6 @@ PRZ_EXPORT(przFieldCount) int32_t przFieldCount()
     return int32_t(sizeof fieldPlaces / sizeof fieldPlaces[0]);
 }
 
-// The Persian display face of a font choice ("pcfont").
-PRZ_EXPORT(przPersianFace) const char* przPersianFace(int32_t fontChoice)
-{
-    return persianFaceName(fontChoice);
-}
-
 // Lays out the text (NUL-terminated within its first textLength + 1 bytes)
 // with the widths in przMeasures() and the Persian font's line height
 // (height and external leading) and ascent, the Latin font's ascent and the

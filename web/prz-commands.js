@@ -1,20 +1,25 @@
-// The buttons row and the plug-in's three commands: the first button offers
-// the document itself (the standalone viewer opens it), "Export" saves its
-// text as UTF-8, "About" shows the credit box.
+// The buttons row and the plug-in's commands: the first button offers the
+// document itself (the standalone viewer opens it), "Export" saves its text
+// as UTF-8, "About" shows the credit box.
 import { BUTTONS } from './prz-frame.js';
 import { IDENTITY } from './prz-identity.js';
 
 export const CREDITS_HTML = '<dialog><b></b><p></p><form method="dialog"><button>OK</button></form></dialog>';
 
-// The buttons, at the plug-in's places along `row` with its captions, each
-// running its command of `commands` (by control id).
+// The plug-in's buttons (the identity's list, by control id), at their places
+// along `row` with their captions, each running its command of `commands`
+// ({Viewer: run, ...}, by the command's name); one the viewer has no command
+// for is shown disabled.
 export function addButtons(row, commands) {
-    BUTTONS.forEach(([x, width], i) => {
+    IDENTITY.buttons.forEach(({ command, caption }, i) => {
+        const [x, width] = BUTTONS[i];
         const button = row.ownerDocument.createElement('button');
         button.type = 'button';
-        button.setAttribute('style', `left:${x}px;width:${width}px`);
-        button.textContent = IDENTITY.buttons[i];
-        button.addEventListener('click', commands[i]);
+        button.style.left = `${x}px`;
+        button.style.width = `${width}px`;
+        button.textContent = caption;
+        if (commands[command]) button.addEventListener('click', commands[command]);
+        else button.disabled = true;
         row.append(button);
     });
 }

@@ -4,17 +4,12 @@
 // Runs in browsers and in Node alike.
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE, LATIN_SIZE_LESS } from './prz-frame.js';
-import { deviceFont } from './prz-metrics.js';
 import { engineProblem } from './prz-diagnostics.js';
+import { IDENTITY } from './prz-identity.js';
+import { deviceFont, emPixels } from './prz-metrics.js';
 import { engineResource } from './prz-resources.js';
 
-const FONTS = ['persian', 'latin'];  // by WordFont
-
-// The sizes whose metrics this viewer has: both fonts are made with a
-// negative height (an em of so many pixels) from 5 up, the Latin one 4 px
-// smaller. Sizes outside are held at these bounds.
-export const MIN_FONT_SIZE = 5;
-export const MAX_FONT_SIZE = 500;
+const FONTS = ['persian', 'latin']; // by WordFont
 
 let engine = null;
 
@@ -56,7 +51,7 @@ function recordFields(exports) {
 
 // The engine, loaded once from `source` (bytes or a URL; by default
 // useResources' or the one beside the modules): its exports and its
-// records' fields.
+// records' fields. A failed load is tried again by the next call.
 export function loadEngine(source = engineResource()) {
     if (!engine) {
         engine = moduleBytes(source).then(async (bytes) => {
@@ -69,15 +64,18 @@ export function loadEngine(source = engineResource()) {
             instance.exports.__wasm_call_ctors();
             return { exports: instance.exports, records: recordFields(instance.exports) };
         });
-        engine.catch(() => { engine = null; });  // a later call tries again
+        engine.catch(() => {
+            engine = null;
+        });
     }
     return engine;
 }
 
-// One word of a layout, from its entry at table[f] (fields as WebWord places
-// them); its glyphs are a view of the layout's glyph bytes, made when asked for.
+// One word of a layout, read from its entry in the page's table.
 class PlacedWord {
-    constructor(table, f, field, pool) {
+    constructor(page, i) {
+        const { table, field } = page;
+        const f = i * field.sizeof;
         this.x = table[f + field.x];
         this.y = table[f + field.y];
         this.top = table[f + field.top];
@@ -88,10 +86,49 @@ class PlacedWord {
         this.glyphLength = table[f + field.glyphLength];
         this.textStart = table[f + field.textStart];
         this.textEnd = table[f + field.textEnd];
-        this.pool = pool;
+        this.pool = page.glyphPool;
     }
 
-    get glyphs() { return this.pool.subarray(this.glyphStart, this.glyphStart + this.glyphLength); }
+    get glyphs() {
+        return this.pool.subarray(this.glyphStart, this.glyphStart + this.glyphLength);
+    }
+}
+
+// A laid-out page. Its words live in one table of 32-bit fields (the
+// module's WebWord records, `field` their indices), which the painter and the
+// text layer read in place; `words` makes them objects when asked for.
+class Page {
+    #words = null;
+
+    constructor(fields) {
+        Object.assign(this, fields);
+        // Where each line's words begin, and one entry more: where the last
+        // line's end; and each line's top.
+        const { table, field, wordCount } = this;
+        const starts = [],
+            tops = [];
+        for (let i = 0, previous = -1; i < wordCount; ++i) {
+            const line = table[i * field.sizeof + field.line];
+            if (line !== previous) {
+                starts.push(i);
+                tops.push(table[i * field.sizeof + field.y]);
+                previous = line;
+            }
+        }
+        starts.push(wordCount);
+        this.lineStarts = Int32Array.from(starts);
+        this.lineTops = Int32Array.from(tops);
+    }
+
+    // The value of field `name` of word i.
+    get(i, name) {
+        return this.table[i * this.field.sizeof + this.field[name]];
+    }
+
+    get words() {
+        this.#words ??= Array.from({ length: this.wordCount }, (_, i) => new PlacedWord(this, i));
+        return this.#words;
+    }
 }
 
 // Reads a parameter's value as the plug-in does ("%d"-like: blanks, a sign,
@@ -110,7 +147,8 @@ export function parameterNumber(value, previous) {
 // "pcfont" and "pcsize" from the tag's attributes, [name, value] in the
 // tag's order: a name that begins with either counts, a later one wins.
 export function displayParameters(attributes) {
-    let fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE;
+    let fontChoice = DEFAULT_FONT_CHOICE,
+        fontSize = DEFAULT_FONT_SIZE;
     for (const [name, value] of attributes) {
         if (name.startsWith('pcfont')) fontChoice = parameterNumber(value, fontChoice);
         else if (name.startsWith('pcsize')) fontSize = parameterNumber(value, fontSize);
@@ -118,42 +156,58 @@ export function displayParameters(attributes) {
     return { fontChoice, fontSize };
 }
 
-// The Persian display face of a font choice ("pcfont"), as a loaded engine
-// (loadEngine) names it.
-export function persianFace({ exports }, fontChoice) {
-    return cString(exports, exports.przPersianFace(fontChoice));
+// The Persian display face of a font choice ("pcfont"): 1 to the number of
+// faces their own, every other value the first.
+export function persianFace(fontChoice) {
+    return IDENTITY.faces[fontChoice >= 1 && fontChoice <= IDENTITY.faces.length ? fontChoice - 1 : 0];
+}
+
+// The two fonts the plug-in makes for a "pcsize" (a signed 16-bit number):
+// the Persian one of height -fontSize, the Latin one of height
+// LATIN_SIZE_LESS - fontSize, as GDI reads a font's height (prz-metrics.js).
+export function pageFonts(fontChoice, fontSize) {
+    const persian = persianFace(fontChoice);
+    return {
+        persian: deviceFont(persian, emPixels(persian, -fontSize)),
+        latin: deviceFont(LATIN_FACE, emPixels(LATIN_FACE, LATIN_SIZE_LESS - fontSize)),
+    };
 }
 
 // Lays `bytes` out with a loaded engine (loadEngine). `fontChoice` and
 // `fontSize` as the plug-in reads "pcfont" and "pcsize", `width` the
-// window's width in pixels. The result: the words in layout order, each with
-// x, y (its line's top), top (its own top), font ('persian' or 'latin'),
-// glyphs (the bytes drawn: glyph codes, or the text's own bytes for a
-// Latin or digits word), width, line and the document bytes
-// [textStart, textEnd) it was made from; the fonts as measured; the line
-// count, the document's height and the line step.
+// window's width in pixels. The result (a Page): the words in layout order
+// (`words`), each with x, y (its line's top), top (its own top), font
+// ('persian' or 'latin'), glyphs (the bytes drawn: glyph codes, or the
+// text's own bytes for a Latin or digits word), width, line and the
+// document bytes [textStart, textEnd) it was made from; the fonts as
+// measured; the line count, the document's height and the line step.
 export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSize = DEFAULT_FONT_SIZE, width }) {
-    const { exports, records: { WebWord, Result, PageMeasures } } = engine;
-    const size = Math.min(MAX_FONT_SIZE, Math.max(MIN_FONT_SIZE, fontSize));
-    const persian = deviceFont(persianFace(engine, fontChoice), size);
-    const latin = deviceFont(LATIN_FACE, size - LATIN_SIZE_LESS);
+    const {
+        exports,
+        records: { WebWord, Result, PageMeasures },
+    } = engine;
+    const { persian, latin } = pageFonts(fontChoice, fontSize);
     const memory = exports.memory.buffer;
     const measures = new Int32Array(memory, exports.przMeasures(), PageMeasures.sizeof);
     measures.set(persian.widths, PageMeasures.persianWidths);
     measures.set(latin.widths, PageMeasures.latinWidths);
     const length = Math.min(bytes.length, exports.przTextCapacity());
     new Uint8Array(memory, exports.przText(), length + 1).set(bytes.subarray(0, length));
-    const count = exports.przLayOut(length, persian.height + persian.externalLeading, persian.ascent, latin.ascent,
-                                    Math.max(0, Math.min(0xFFFFFFFF, Math.trunc(width))) >>> 0);
+    const count = exports.przLayOut(
+        length,
+        persian.height + persian.externalLeading,
+        persian.ascent,
+        latin.ascent,
+        Math.max(0, Math.min(0xffffffff, Math.trunc(width))) >>> 0,
+    );
 
     // Copied out of the module's memory, which the next layout overwrites.
     const result = new Int32Array(memory, exports.przResult(), Result.sizeof).slice();
-    const table = new Int32Array(memory, exports.przWords(), count * WebWord.sizeof).slice();
-    const glyphs = new Uint8Array(memory, exports.przGlyphs(), result[Result.glyphCount]).slice();
-    const words = new Array(count);
-    for (let i = 0, f = 0; i < count; ++i, f += WebWord.sizeof) words[i] = new PlacedWord(table, f, WebWord, glyphs);
-    return {
-        words,
+    return new Page({
+        table: new Int32Array(memory, exports.przWords(), count * WebWord.sizeof).slice(),
+        field: WebWord,
+        glyphPool: new Uint8Array(memory, exports.przGlyphs(), result[Result.glyphCount]).slice(),
+        wordCount: count,
         lineCount: result[Result.lineCount],
         documentHeight: result[Result.documentHeight],
         lineStep: result[Result.lineStep],
@@ -161,14 +215,37 @@ export function layOut(engine, bytes, { fontChoice = DEFAULT_FONT_CHOICE, fontSi
         shownBytes: length,
         persianFont: persian,
         latinFont: latin,
-    };
+    });
+}
+
+// The layouts that views hold, by their inputs: views of the same bytes
+// with the same inputs (a page of many embeds of one file) share one, for as
+// long as one of them holds it.
+const heldLayouts = new Map(); // inputs -> { bytes, page: a WeakRef }
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+// As layOut, shared with the views that hold a layout of the same bytes and
+// inputs.
+export function sharedLayOut(engine, bytes, options) {
+    const key = `${options.fontChoice} ${options.fontSize} ${options.width}`;
+    const held = heldLayouts.get(key);
+    const page = held?.page.deref();
+    if (page && sameBytes(held.bytes, bytes)) return page;
+    for (const [k, { page: ref }] of heldLayouts) if (!ref.deref()) heldLayouts.delete(k);
+    const made = layOut(engine, bytes, options);
+    heldLayouts.set(key, { bytes, page: new WeakRef(made) });
+    return made;
 }
 
 // The layout of a document (a Uint8Array of its bytes; the first 31999 are
 // shown) with the options { pcfont, pcsize, width }, numbers as the
 // plug-in's parameters take them (defaults 1 and 24) and the window's width
 // in pixels (default 400).
-export async function layoutDocument(bytes, { pcfont = DEFAULT_FONT_CHOICE, pcsize = DEFAULT_FONT_SIZE, width = 400 } = {}) {
+export async function layoutDocument(
+    bytes,
+    { pcfont = DEFAULT_FONT_CHOICE, pcsize = DEFAULT_FONT_SIZE, width = 400 } = {},
+) {
     const engine = await loadEngine();
     const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     return layOut(engine, view, {

@@ -8,7 +8,7 @@
 //     16.16 and rounded (tmAscent, tmDescent; tmHeight is their sum);
 //   - the external leading is the hhea line gap less what the Windows cell
 //     adds over the hhea one, scaled the same way, never below 0.
-// tests/web/gdi_metrics.test.mjs holds this against GDI under Wine.
+// tests/web/plugin_match.test.mjs holds this against GDI under Wine.
 import { FACES, FIRST_MEASURED } from './prz-font-metrics.js';
 
 const ONE = 0x10000;
@@ -18,21 +18,39 @@ function mulFix(a, b) {
     return Math.floor((a * b + 0x8000) / ONE);
 }
 
-// The widths of the codes 32..255 (entries 0..31 stay 0) and the text metrics
-// of `face` (a name of prz-font-metrics.js) at an em of px pixels (px >= 1).
+// The widths of the codes 0..255 (the control codes 0..31 as wide as the
+// blank, as the engine completes them) and the text metrics
+// of `face` (a name of prz-font-metrics.js) at an em of px pixels (px >= 0).
 export function deviceFont(face, px) {
     const f = FACES[face];
     const upm = f.unitsPerEm;
-    const xScale = Math.floor((px * 64 * ONE + Math.floor(upm / 2)) / upm);  // 26.6 pixels per unit, in 16.16
+    const xScale = Math.floor((px * 64 * ONE + Math.floor(upm / 2)) / upm); // 26.6 pixels per unit, in 16.16
     const widths = new Int32Array(256);
     f.advances.forEach((advance, i) => {
         widths[FIRST_MEASURED + i] = Math.floor((mulFix(advance, xScale) + 32) / 64);
     });
-    const emScale = Math.floor((px * ONE + Math.floor(upm / 2)) / upm);  // pixels per unit, in 16.16
+    widths.fill(widths[FIRST_MEASURED], 0, FIRST_MEASURED);
+    const emScale = Math.floor((px * ONE + Math.floor(upm / 2)) / upm); // pixels per unit, in 16.16
     const scaled = (units) => (units < 0 ? -mulFix(-units, emScale) : mulFix(units, emScale));
     const ascent = scaled(f.winAscent);
     const descent = scaled(f.winDescent);
     const cellGap = f.winAscent + f.winDescent - (f.hheaAscent - f.hheaDescent);
     const externalLeading = Math.max(0, scaled(f.hheaLineGap - cellGap));
     return { face, px, widths, ascent, descent, height: ascent + descent, externalLeading };
+}
+
+// a * b / c rounded to the nearest, halves away from 0, for a, b >= 0 and c > 0 (as MulDiv).
+const mulDiv = (a, b, c) => Math.floor((2 * a * b + c) / (2 * c));
+
+// The em in pixels of a font of `face` created with `height` as GDI reads
+// it: a negative height is the em itself; a positive one is the cell (the
+// Windows ascent and descent), the em the largest whose cell fits, rounded
+// as GDI rounds it; 0 is a cell of 16.
+export function emPixels(face, height) {
+    if (height < 0) return -height;
+    const f = FACES[face];
+    const cell = f.winAscent + f.winDescent;
+    const wanted = height || 16;
+    const em = mulDiv(f.unitsPerEm, wanted, cell);
+    return em > 1 && mulDiv(cell, em, f.unitsPerEm) > wanted ? em - 1 : em;
 }

@@ -4,13 +4,13 @@
 // sets the position in whole percent, as the plug-in's bar does.
 import { PAGE_LINES, SCROLL_RANGE as RANGE, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
 
-export const SCROLL_BAR_HTML = `<div class="prz-bar" role="scrollbar" aria-orientation="vertical" aria-valuemin="0" \
-aria-valuemax="${RANGE}" aria-valuenow="0"><div class="prz-up"></div><div class="prz-thumb"></div><div class="prz-down"></div></div>`;
+export const SCROLL_BAR_HTML = `<div class="prz-bar" role="scrollbar" aria-label="Position in the document" \
+aria-orientation="vertical" aria-valuemin="0" aria-valuemax="${RANGE}" aria-valuenow="0"><div class="prz-up"></div><div class="prz-thumb"></div><div class="prz-down"></div></div>`;
 
 export class ScrollBar {
     #bar;
-    #height;    // the window's
-    #dragging;  // where the thumb was taken, below its top
+    #height; // the window's
+    #dragging; // where the thumb was taken, below its top
 
     // bar: the element of SCROLL_BAR_HTML; scroll: what it scrolls, as
     // { step(lines), toPosition(position) }.
@@ -24,7 +24,9 @@ export class ScrollBar {
         };
         const held = (action) => {
             action();
-            repeat = setTimeout(() => { repeat = setInterval(action, 50); }, 400);
+            repeat = setTimeout(() => {
+                repeat = setInterval(action, 50);
+            }, 400);
         };
         bar.addEventListener('pointerdown', (event) => {
             event.preventDefault();
@@ -40,7 +42,7 @@ export class ScrollBar {
             if (this.#dragging === undefined) return;
             const y = event.clientY - bar.getBoundingClientRect().top - this.#dragging - STRIP;
             const track = Math.max(1, this.#height - 3 * STRIP);
-            scroll.toPosition(Math.max(0, Math.min(RANGE, Math.round(y * RANGE / track))));
+            scroll.toPosition(Math.max(0, Math.min(RANGE, Math.round((y * RANGE) / track))));
         });
         const release = () => {
             stop();
@@ -53,15 +55,15 @@ export class ScrollBar {
     // Shows the position of `offset` in a document `documentHeight` pixels
     // high, in a window `height` pixels high.
     update(offset, documentHeight, height) {
-        const position = documentHeight === 0 ? 0 : Math.trunc(offset * RANGE / documentHeight);
+        const position = documentHeight === 0 ? 0 : Math.trunc((offset * RANGE) / documentHeight);
         const track = height - 3 * STRIP;
         this.#height = height;
-        this.#bar.children[1].style.top = `${STRIP + Math.round(track * position / RANGE)}px`;
+        this.#bar.children[1].style.top = `${STRIP + Math.round((track * position) / RANGE)}px`;
         this.#bar.setAttribute('aria-valuenow', String(position));
     }
 }
 
 // The offset of a bar position in a document `documentHeight` pixels high.
 export function positionOffset(position, documentHeight) {
-    return Math.trunc(position / RANGE * documentHeight);
+    return Math.trunc((position / RANGE) * documentHeight);
 }

@@ -1,77 +1,106 @@
-// The text layer: the page's words as Unicode text (lang="fa", dir="rtl")
+// The text layer: the page's lines as Unicode text (lang="fa", dir="rtl")
 // over the drawing, transparent, for selecting and copying, the browser's
-// find and screen readers, and for printing. Each line is a block at its
-// top, each word a box of its drawn width in reading order, right to left,
-// holding its text; a copy gives the document's text of the words selected.
-import { RIGHT_SLACK, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
-import { bytePieces, documentText } from './prz-text.js';
+// find, screen readers and printing. Each line holds the document's text of
+// its words with the bytes that end them (blanks, line breaks), so that the
+// layer's text, read in order, is the document's text, and a phrase is found
+// across words; a line that its line break does not end ends in a <br>. The
+// lines come in chunks, each a block of lines a line step apart at its first
+// line's top, filled and laid out one task at a time: the chunks in view
+// first, then the others in order, so that no task holds the page long.
+import { bytePieces } from './prz-text.js';
 
-const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+const CHUNK_LINES = 64;
+
+// As markup: a carriage return too, which the parser would make a line feed.
+const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0)};`);
 
 export class TextLayer {
     #layer;
-    #fills = 0;  // the latest fill wins
+    #chunks = []; // [first line, end line) of each chunk, and its element
+    #page = null;
+    #lines = null;
+    #pieces = null; // the document's text by byte, until every chunk is filled
+    #unfilled = 0;
 
     constructor(layer) {
         this.#layer = layer;
     }
 
     // Sized for the page in a window `height` pixels high: it scrolls from 0
-    // to the document's height.
+    // to the document's height, its lines a line step apart.
     prepare(page, height) {
-        this.#layer.style.height = `${page.documentHeight + height}px`;
-        this.#layer.style.fontSize = `${page.persianFont.px}px`;
+        const { style } = this.#layer;
+        style.setProperty('--prz-layer-height', `${page.documentHeight + height}px`);
+        style.setProperty('--prz-px', `${page.persianFont.px}px`);
+        style.setProperty('--prz-step', `${page.lineStep}px`);
     }
 
-    // Fills the layer with the page's lines (PageLines) of the document
-    // `bytes` in a window `width` pixels wide: the band's lines at once, the
-    // others in the next task, before and after them; the returned promise
-    // settles when all are in place.
-    fill(page, lines, bytes, band, width) {
-        const pieces = bytePieces(bytes);
-        const lineEnd = width - STRIP - RIGHT_SLACK;
-        const lineHtml = (n) => {
-            const parts = [`<div class="prz-line" style="top:${lines.top(n)}px;width:${lineEnd}px;height:${page.lineStep}px">`];
-            for (let i = lines.starts[n]; i < lines.starts[n + 1]; ++i) {
-                const word = page.words[i];
-                const text = pieces.slice(word.textStart, word.textEnd).join('').replace(/\n/g, '');
-                const direction = word.font === 'latin' ? ' dir="ltr"' : '';
-                parts.push(`<span class="prz-word" data-word="${i}"${direction} style="width:${word.width}px;height:${page.lineStep}px">${escapeHtml(text)}</span>`);
-            }
-            parts.push('</div>');
-            return parts.join('');
-        };
-        const html = (from, to) => Array.from({ length: to - from }, (_, k) => lineHtml(from + k)).join('');
-        const { first, last } = band;
-        const fill = ++this.#fills;
-        this.#layer.innerHTML = html(first, last);
-        if (first === 0 && last === lines.count) return Promise.resolve();
-        return new Promise((resolve) => setTimeout(() => {
-            if (fill === this.#fills) {  // no newer layout came meanwhile
-                this.#layer.insertAdjacentHTML('afterbegin', html(0, first));
-                this.#layer.insertAdjacentHTML('beforeend', html(last, lines.count));
-            }
-            resolve();
-        }, 0));
+    clear() {
+        this.#chunks = [];
+        this.#layer.textContent = '';
     }
 
-    // What a selection copies as: the document's text of the words it
-    // covers in the layer, line breaks and separators included, those it
-    // covers in part as far as it covers their text; null when it covers
-    // none of them.
-    selectedText(selection, page, bytes) {
-        if (!selection || selection.rangeCount === 0) return null;
-        const range = selection.getRangeAt(0);
-        const wordOf = (node) => (node.nodeType === 1 ? node : node.parentElement)?.closest?.('.prz-word');
-        if (!range.intersectsNode(this.#layer)) return null;
-        const words = [...this.#layer.querySelectorAll('.prz-word')].filter((span) => range.intersectsNode(span));
-        if (words.length === 0) return null;
-        return words.map((span) => {
-            const word = page.words[Number(span.dataset.word)];
-            const shown = span.textContent;
-            const from = wordOf(range.startContainer) === span ? range.startOffset : 0;
-            const to = wordOf(range.endContainer) === span ? range.endOffset : shown.length;
-            return from > 0 || to < shown.length ? shown.slice(from, to) : documentText(bytes, word.textStart, word.textEnd);
-        }).join('');
+    // Empties the layer for `page` (its lines as PageLines) of the document
+    // `bytes`, its chunks in place; returns their count, to fill in turn.
+    start(page, lines, bytes) {
+        this.#page = page;
+        this.#lines = lines;
+        this.#pieces = bytePieces(bytes);
+        this.#layer.textContent = '';
+        this.#chunks = [];
+        for (let first = 0; first < lines.count; first += CHUNK_LINES) {
+            const element = this.#layer.ownerDocument.createElement('div');
+            element.className = 'prz-chunk';
+            element.style.top = `${lines.top(first)}px`;
+            this.#layer.append(element);
+            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element });
+        }
+        this.#unfilled = this.#chunks.length;
+        return this.#chunks.length;
+    }
+
+    // The chunks that hold the lines [first, last), in order.
+    chunksOf({ first, last }) {
+        const chunks = [];
+        for (let k = Math.floor(first / CHUNK_LINES); k * CHUNK_LINES < last && k < this.#chunks.length; ++k)
+            chunks.push(k);
+        return chunks;
+    }
+
+    // Fills chunk k with its lines, a line step apart from its first line's
+    // top: a line the layout skipped (a word wider than the window) stays
+    // empty.
+    fillChunk(k) {
+        const { first, end, element } = this.#chunks[k];
+        const page = this.#page,
+            lines = this.#lines,
+            step = page.lineStep;
+        const html = [];
+        for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
+            for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
+            const text = this.#pieces
+                .slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd'))
+                .join('');
+            html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
+        }
+        element.innerHTML = html.join('');
+        if (--this.#unfilled === 0) this.#pieces = null;
+        // Laid out now, in the task that filled it, so that the cost falls
+        // where the tasks' slices count it rather than in the next frame.
+        void element.offsetHeight;
+    }
+
+    // What a selection range copies as when it lies in this layer: the
+    // document's text it covers, which is the layer's text itself (a
+    // browser may add line ends where lines wrap); null for one that ends
+    // outside, which the browser copies as it does the page.
+    selectedText(range) {
+        if (!range || range.collapsed) return null;
+        const within = (node) => this.#layer.contains(node);
+        if (!within(range.startContainer) || !within(range.endContainer)) return null;
+        const whole = this.#layer.ownerDocument.createRange();
+        whole.setStart(range.startContainer, range.startOffset);
+        whole.setEnd(range.endContainer, range.endOffset);
+        return whole.toString();
     }
 }

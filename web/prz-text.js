@@ -2,12 +2,15 @@
 // converter's own code in the engine's module (web/text_entry.cpp over
 // convert/decode.cpp): what prz-convert --to-utf8 gives, bytes that stand
 // for nothing as U+FFFD (its --replace).
+import { BYTE_TEXT } from './prz-byte-text.js';
 import { loadEngine } from './prz-layout.js';
 
 let engine = null;
 // Settles once the module is there; the functions below need it.
-export const textReady = loadEngine().then(({ exports }) => { engine = exports; });
-textReady.catch(() => {});  // the element tells of a module that cannot be loaded
+export const textReady = loadEngine().then(({ exports }) => {
+    engine = exports;
+});
+textReady.catch(() => {}); // the element tells of a module that cannot be loaded
 
 // Room for the buffers of a document of `size` bytes past the module's data.
 function buffers(size) {
@@ -46,4 +49,13 @@ export function bytePieces(bytes, start = 0, end = bytes.length) {
 // The text of bytes[start, end), which ends earlier at a NUL.
 export function documentText(bytes, start = 0, end = bytes.length) {
     return bytePieces(bytes, start, end).join('');
+}
+
+// Where the engine cannot run (a page that refuses WebAssembly): the text
+// each byte of `bytes` stands for on its own, up to a NUL, in the bytes'
+// order. A number inside a Persian word, which a document holds reversed,
+// reads as it is held.
+export function plainText(bytes) {
+    const nul = bytes.indexOf(0);
+    return Array.from(nul < 0 ? bytes : bytes.subarray(0, nul), (b) => BYTE_TEXT[b]).join('');
 }

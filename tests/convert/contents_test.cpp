@@ -5,44 +5,53 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace prz::convert {
 namespace {
 
-std::string repeated(const std::string& piece, int times)
+// One case of contents_cases.txt, the table the web viewer's copy of the
+// rule is held to as well.
+struct Case {
+    std::string what;
+    std::string bytes;
+    ContentKind expected;
+};
+
+std::vector<Case> readCases()
 {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
+    std::ifstream in(PRZ_CONTENTS_CASES);
+    EXPECT_TRUE(in) << PRZ_CONTENTS_CASES;
+    std::vector<Case> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t bar = line.find(" | "), last = line.rfind(" | ");
+        std::istringstream kind(line.substr(0, bar)), hex(line.substr(bar + 3, last - bar - 3));
+        Case row{line.substr(last + 3), "", ContentKind::Document};
+        std::string name;
+        kind >> name;
+        row.expected = name == "binary" ? ContentKind::Binary
+                       : name == "utf8" ? ContentKind::Utf8Text
+                                        : ContentKind::Document;
+        for (std::string byte; hex >> byte;) {
+            const size_t star = byte.find('*');
+            row.bytes.append(star == std::string::npos ? 1 : std::stoul(byte.substr(star + 1)),
+                             char(std::stoul(byte.substr(0, 2), nullptr, 16)));
+        }
+        cases.push_back(row);
+    }
+    return cases;
 }
 
 TEST(ContentsTest, TellsDocumentsFromUtf8TextAndBinaryData)
 {
     using namespace std::string_literals;
-    const struct {
-        const char* what;
-        std::string bytes;
-        ContentKind expected;
-    } rows[] = {
-        {"empty", "", ContentKind::Document},
-        {"ASCII only: valid UTF-8, but no multi-byte sequence", "PRZ 1996\r\n\tok\f", ContentKind::Document},
-        {"Persian in the plug-in's encoding", "\xC8\xE6\xEA\xA0\xC2\xCF\xE5\n\xF7\xE7\xA0\xCF\xD1",
-         ContentKind::Document},
-        {"Persian as UTF-8", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 PRZ\n", ContentKind::Utf8Text},
-        {"three- and four-byte sequences", "\xE2\x80\x8C a \xF0\x9F\x98\x80", ContentKind::Utf8Text},
-        {"a lead byte cut off at the end", "\xD8\xB3\xD9", ContentKind::Document},
-        {"an overlong form", "\xD8\xB3\xC0\xAF", ContentKind::Document},
-        {"a surrogate", "\xD8\xB3\xED\xA0\x80", ContentKind::Document},
-        {"past U+10FFFF", "\xD8\xB3\xF4\x90\x80\x80", ContentKind::Document},
-        {"a stray continuation byte", "\xD8\xB3\x80", ContentKind::Document},
-        {"a NUL", "\xC8\xE6"s + '\0' + "\xEA", ContentKind::Binary},
-        {"UTF-16 (its NULs)", "\xFF\xFEP\0R\0Z\0"s, ContentKind::Binary},
-        {"one control byte in sixteen", "\x01" + repeated("a", 15), ContentKind::Document},
-        {"more than one in sixteen", "\x01\x1B" + repeated("a", 14), ContentKind::Binary},
-        {"DEL counts as a control byte", "\x7F\x7F" + repeated("\xC8", 14), ContentKind::Binary},
-    };
-    for (const auto& row : rows) {
+    const std::vector<Case> cases = readCases();
+    EXPECT_GE(cases.size(), 10u);
+    for (const Case& row : cases) {
         const Contents found = contentsOf(reinterpret_cast<const unsigned char*>(row.bytes.data()), row.bytes.size());
         EXPECT_EQ(row.expected, found.kind) << row.what;
     }

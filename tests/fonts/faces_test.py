@@ -19,8 +19,6 @@ from fontTools.ttLib import TTFont
 from tools import encoding_table, format_facts, identity
 from tools.fonts import build_fonts  # the faces' sources and weights
 
-TOOLS = Path(__file__).resolve().parents[2] / "tools"
-
 FACES = tuple(identity.faces())
 PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
 MERGED = tuple(format_facts.merged_codes())  # heh with hamza alone and joined, lam-alef alone and joined
@@ -254,7 +252,7 @@ class FacesTest(unittest.TestCase):
 class GeneratorTest(unittest.TestCase):
     def test_a_second_run_leaves_up_to_date_faces_alone(self):
         with tempfile.TemporaryDirectory() as out:
-            command = [sys.executable, str(TOOLS / "fonts" / "build_fonts.py"), "--out", out]
+            command = [sys.executable, "-m", "tools.fonts.build_fonts", "--out", out]
             subprocess.run(command, check=True, capture_output=True)
             made = {p.name: p.stat().st_mtime_ns for p in Path(out).iterdir()}
             self.assertEqual(sorted(made), sorted([f"{f}.ttf" for f in FACES] + [f"{f}-LICENSE.txt" for f in FACES]))

@@ -16,15 +16,26 @@ const browser = await launch();
 try {
     const page = await newPage(browser, 656, 604);
     await page.goto(`${server.url}/demo.html`);
-    await page.waitForFunction(() => customElements.get('prz-view') && document.querySelectorAll('prz-view').length > 0);
-    const failed = await page.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')]
-        .map((view) => view.ready.then(() => '', (error) => error.message))));
+    await page.waitForFunction(
+        () => customElements.get('prz-view') && document.querySelectorAll('prz-view').length > 0,
+    );
+    const failed = await page.evaluate(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map((view) =>
+                view.ready.then(
+                    () => '',
+                    (error) => error.message,
+                ),
+            ),
+        ),
+    );
     if (failed.some(Boolean)) throw new Error(failed.filter(Boolean).join('; '));
     // As make demo shows the plug-in: the second document six lines down.
     await page.evaluate(() => {
         const view = document.querySelectorAll('prz-view')[1];
-        if (view) view.scrollTo(6 * view.page.lineStep);
+        if (view) view.offset = 6 * view.page.lineStep;
     });
+    await page.waitForFunction(() => [...document.querySelectorAll('prz-view')].every((v) => !v.frameRequested));
     await page.screenshot({ path: out, fullPage: true });
     console.log(`the demo page through the script is in ${out}`);
 } finally {

@@ -1,17 +1,17 @@
 // The browser extension (make extension) loaded into Debian's chromium
 // (unpacked, --load-extension, headless) and installed into firefox-esr
-// (temporarily, WebDriver BiDi's webExtension.install through
-// puppeteer-core), each with pages of ours served from 127.0.0.1: old markup
+// (temporarily, WebDriver BiDi's webExtension.install), both through
+// puppeteer-core (browser.mjs), each with pages of ours served from 127.0.0.1: old markup
 // under a Content-Security-Policy that allows the page nothing, links to a
-// document served as three types, a page that loads the drop-in itself.
+// document served as three types, a page that loads the drop-in itself; in
+// chromium a local .prz file; the archives' files.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { chromium } from 'playwright-core';
-import puppeteer from 'puppeteer-core';
-import { chromiumPath } from './browser.mjs';
+import { launch } from './browser.mjs';
 import { serve } from './server.mjs';
 import { converted, until, samples, sourceDir, webDir } from './support.mjs';
 
@@ -28,39 +28,29 @@ const strictPage = (request, response) => {
     response.end(readFileSync(join(sourceDir, 'tests/web/pages/strict.html')));
 };
 
-// The two browsers, each with the extension: { newPage(), close() }; a page
-// has goto, evaluate, click and frames (each with evaluate) in both drivers.
-const browsers = {
-    async chromium() {
-        const profile = mkdtempSync(join(tmpdir(), 'prz-extension-'));
-        const dir = join(extensionDir, 'chromium');
-        const context = await chromium.launchPersistentContext(profile, {
-            executablePath: chromiumPath, headless: true,
-            args: ['--no-sandbox', `--disable-extensions-except=${dir}`, `--load-extension=${dir}`],
-        });
-        return {
-            newPage: () => context.newPage(),
-            close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); },
-        };
-    },
-    async firefox() {
-        const browser = await puppeteer.launch({
-            browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true,
-            protocol: 'webDriverBiDi',
-        });
-        await browser.installExtension(join(extensionDir, 'firefox'));
-        return { newPage: () => browser.newPage(), close: () => browser.close() };
-    },
-};
-
 // What a frame or page shows: each <prz-view>'s text once ready (or its
 // message), and where it is; undefined while it shows none yet.
-const shownViews = (frame) => frame.evaluate(async () => {
-    const views = [...document.querySelectorAll('prz-view')];
-    if (views.length === 0 || !customElements.get('prz-view')) return undefined;
-    const texts = await Promise.all(views.map((view) => view.ready.then(() => view.text, (error) => `error: ${error.message}`)));
-    return { href: location.href, texts, sizes: views.map((v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`) };
-});
+const shownViews = (frame) =>
+    frame.evaluate(async () => {
+        // The reader page's view is hidden until its document comes.
+        const views = [...document.querySelectorAll('prz-view')].filter((view) => !view.hidden);
+        if (views.length === 0 || !customElements.get('prz-view')) return undefined;
+        const texts = await Promise.all(
+            views.map((view) =>
+                view.ready.then(
+                    () => view.text,
+                    (error) => `error: ${error.message}`,
+                ),
+            ),
+        );
+        return {
+            href: location.href,
+            texts,
+            sizes: views.map(
+                (v) => `${v.offsetWidth}x${v.offsetHeight} ${v.getAttribute('pcfont')} ${v.getAttribute('pcsize')}`,
+            ),
+        };
+    });
 
 // What the page's frames show (shownViews), once `count` of them show a view.
 async function framesShown(page, count) {
@@ -80,10 +70,10 @@ async function storeSettings(page, values) {
             return frame.evaluate((v) => (globalThis.browser ?? globalThis.chrome).storage.local.set(v), values);
         }
     }
-    throw new Error('no frame of the extension\'s in the page');
+    throw new Error("no frame of the extension's in the page");
 }
 
-for (const [name, start] of Object.entries(browsers)) {
+for (const name of ['chromium', 'firefox']) {
     describe(`the extension in ${name}`, () => {
         let server, browser;
         before(async () => {
@@ -93,7 +83,7 @@ for (const [name, start] of Object.entries(browsers)) {
                 '/typed/octet/poem.prz': typed('application/octet-stream'),
                 '/typed/html/poem.prz': typed('text/html'),
             });
-            browser = await start();
+            browser = await launch(name, { extension: join(extensionDir, name) });
         });
         after(async () => {
             await browser?.close();
@@ -106,10 +96,18 @@ for (const [name, start] of Object.entries(browsers)) {
             const shown = await until(() => framesShown(page, 2));
             assert.ok(shown, 'two documents shown');
             shown.sort((a, b) => a.href.localeCompare(b.href));
-            assert.deepEqual(shown.map((v) => v.texts), [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]]);
-            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 1 20']]);
-            const left = await page.evaluate(() => [document.querySelectorAll('embed, object').length,
-                                                    document.querySelectorAll('iframe').length]);
+            assert.deepEqual(
+                shown.map((v) => v.texts),
+                [[converted(sampleBytes['poem.prz'])], [converted(sampleBytes['prose.prz'])]],
+            );
+            assert.deepEqual(
+                shown.map((v) => v.sizes),
+                [['420x220 2 26'], ['500x160 1 20']],
+            );
+            const left = await page.evaluate(() => [
+                document.querySelectorAll('embed, object').length,
+                document.querySelectorAll('iframe').length,
+            ]);
             assert.deepEqual(left, [1, 2], 'the image embed stays, the documents are frames');
             await page.close();
         });
@@ -121,7 +119,11 @@ for (const [name, start] of Object.entries(browsers)) {
                 await page.click(`#${link}`);
                 const shown = await until(() => shownViews(page));
                 assert.ok(shown, `${link}: a view`);
-                assert.match(shown.href, /^(chrome|moz)-extension:\/\/[^/]+\/reader\.html#http:\/\/127\.0\.0\.1:\d+\/typed\//, link);
+                assert.match(
+                    shown.href,
+                    /^(chrome|moz)-extension:\/\/[^/]+\/reader\.html#http:\/\/127\.0\.0\.1:\d+\/typed\//,
+                    link,
+                );
                 assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])], link);
                 assert.match(await page.evaluate(() => document.title), /^poem\.prz - /, link);
                 await page.close();
@@ -134,32 +136,138 @@ for (const [name, start] of Object.entries(browsers)) {
             const shown = await until(() => shownViews(page));
             assert.equal(shown?.texts.length, 2);
             // The content script has run by now (document idle is past the views' ready).
-            const frames = await until(() => page.evaluate(() => (document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined)));
+            const frames = await until(() =>
+                page.evaluate(() =>
+                    document.readyState === 'complete' ? document.querySelectorAll('iframe').length : undefined,
+                ),
+            );
             assert.equal(frames, 0);
             await page.close();
         });
 
-        test('the popup\'s settings: the face and size for documents that name none, and the site turned off', async () => {
+        test("the popup's settings: the face and size for documents that name none, and the site turned off", async () => {
             const page = await browser.newPage();
             await page.goto(`${server.url}/strict.html`);
             await until(() => framesShown(page, 2));
             await storeSettings(page, { face: 3, size: 30 });
             await page.goto(`${server.url}/strict.html?again`);
             const shown = (await until(() => framesShown(page, 2))).sort((a, b) => a.href.localeCompare(b.href));
-            assert.deepEqual(shown.map((v) => v.sizes), [['420x220 2 26'], ['500x160 3 20']], 'the embed names both, the object its size');
+            assert.deepEqual(
+                shown.map((v) => v.sizes),
+                [['420x220 2 26'], ['500x160 3 20']],
+                'the embed names both, the object its size',
+            );
 
             await storeSettings(page, { sites: { '127.0.0.1': false } });
             await page.goto(`${server.url}/strict.html?off`);
             // Past the load and two idle periods, by when the content script has run.
-            const left = await page.evaluate(() => new Promise((resolve) => {
-                const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
-                const done = () => idle(() => idle(() => resolve([document.querySelectorAll('embed, object').length,
-                                                                  document.querySelectorAll('iframe').length])));
-                if (document.readyState === 'complete') done();
-                else addEventListener('load', done);
-            }));
+            const left = await page.evaluate(
+                () =>
+                    new Promise((resolve) => {
+                        const idle = (then) => requestIdleCallback(() => setTimeout(then, 250));
+                        const done = () =>
+                            idle(() =>
+                                idle(() =>
+                                    resolve([
+                                        document.querySelectorAll('embed, object').length,
+                                        document.querySelectorAll('iframe').length,
+                                    ]),
+                                ),
+                            );
+                        if (document.readyState === 'complete') done();
+                        else addEventListener('load', done);
+                    }),
+            );
             assert.deepEqual(left, [3, 0], 'the tags stay as they are');
             await page.close();
         });
+
+        // Chromium lets an extension loaded with --load-extension read local
+        // files from the start (chrome://extensions shows "Allow access to
+        // file URLs" on); Firefox lets none.
+        if (name === 'chromium') {
+            test('a local .prz file opened in the browser goes to the reader page, where the browser grants file access', async () => {
+                const worker = await browser.waitForTarget(
+                    (target) => target.type() === 'service_worker' && target.url().startsWith('chrome-extension://'),
+                );
+                const id = new URL(worker.url()).host;
+                const settings = await browser.newPage();
+                await settings.goto('chrome://extensions/');
+                const access = await settings.evaluate(
+                    (id) =>
+                        new Promise((resolve) => {
+                            chrome.developerPrivate.getExtensionInfo(id, (info) => resolve(info.fileAccess));
+                        }),
+                    id,
+                );
+                assert.deepEqual(access, { isActive: true, isEnabled: true }, 'file access granted');
+                await settings.close();
+
+                const page = await browser.newPage();
+                const file = pathToFileURL(join(sourceDir, 'samples/poem.prz')).href;
+                page.goto(file).catch(() => {}); // aborted: the tab goes to the reader page instead
+                const shown = await until(() => shownViews(page));
+                assert.equal(shown?.href, `chrome-extension://${id}/reader.html#${file}`);
+                assert.deepEqual(shown.texts, [converted(sampleBytes['poem.prz'])]);
+                await page.close();
+            });
+        }
     });
 }
+
+// Every file an archive's manifest names (icons, popup, background, content
+// scripts, web-accessible resources, a pattern by at least one file) is in
+// the archive. Python's zipfile reads it.
+const archiveFiles = (archive) =>
+    JSON.parse(
+        execFileSync('python3', [
+            '-c',
+            `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps({"names": z.namelist(), "manifest": json.loads(z.read("manifest.json"))}))`,
+            archive,
+        ]),
+    );
+
+function namedFiles(manifest) {
+    return [
+        ...Object.values(manifest.icons ?? {}),
+        ...Object.values(manifest.action?.default_icon ?? {}),
+        manifest.action?.default_popup,
+        manifest.background?.service_worker,
+        ...(manifest.background?.scripts ?? []),
+        ...(manifest.content_scripts ?? []).flatMap((script) => [...(script.js ?? []), ...(script.css ?? [])]),
+        ...(manifest.web_accessible_resources ?? []).flatMap((entry) => entry.resources),
+    ].filter((name) => name !== undefined);
+}
+
+test('the zip and the xpi hold every file their manifests name, icons of each size among them', () => {
+    for (const archive of ['prz-chromium.zip', 'prz-firefox.xpi']) {
+        const { names, manifest } = archiveFiles(join(extensionDir, archive));
+        assert.deepEqual(Object.keys(manifest.icons).map(Number), [16, 32, 48, 128], archive);
+        assert.deepEqual(manifest.action.default_icon, manifest.icons, archive);
+        for (const named of namedFiles(manifest)) {
+            const pattern = new RegExp(`^${named.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*')}$`);
+            assert.ok(
+                names.some((name) => pattern.test(name)),
+                `${archive}: ${named}`,
+            );
+        }
+        for (const size of [16, 32, 48, 128]) {
+            const png = execFileSync('python3', [
+                '-c',
+                `
+import sys, zipfile, struct
+data = zipfile.ZipFile(sys.argv[1]).read(sys.argv[2])
+assert data[:8] == b"\\x89PNG\\r\\n\\x1a\\n"
+print(*struct.unpack(">II", data[16:24]))`,
+                join(extensionDir, archive),
+                manifest.icons[size],
+            ])
+                .toString()
+                .trim();
+            assert.equal(png, `${size} ${size}`, `${archive}: ${manifest.icons[size]}`);
+        }
+    }
+});

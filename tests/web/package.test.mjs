@@ -22,7 +22,11 @@ before(() => {
     assert.ok(tarball, `no prz-view-VERSION.tgz in ${distDir}: make web`);
     project = mkdtempSync(join(tmpdir(), 'prz-package-'));
     writeFileSync(join(project, 'package.json'), JSON.stringify({ name: 'site', private: true, type: 'module' }));
-    execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', '--loglevel=error', join(distDir, tarball)], { cwd: project });
+    execFileSync(
+        'npm',
+        ['install', '--offline', '--no-audit', '--no-fund', '--loglevel=error', join(distDir, tarball)],
+        { cwd: project },
+    );
 });
 after(() => rmSync(project, { recursive: true, force: true }));
 
@@ -33,27 +37,60 @@ test('npm installs the tarball, and Node imports the element and lays a document
         import { readFileSync } from 'node:fs';
         const page = await layoutDocument(readFileSync(${JSON.stringify(join(sourceDir, 'samples/poem.prz'))}), { pcfont: 2, width: 500 });
         console.log(JSON.stringify({ element: typeof PrzView, text: typeof documentText, words: page.words.map((w) => [w.x, w.y, w.width]) }));`;
-    const out = JSON.parse(execFileSync(process.execPath, ['--input-type=module', '-e', script], { cwd: project }).toString());
+    const out = JSON.parse(
+        execFileSync(process.execPath, ['--input-type=module', '-e', script], { cwd: project }).toString(),
+    );
     const { layoutDocument } = await webModule('prz-layout.js');
     const expected = await layoutDocument(poem, { pcfont: 2, width: 500 });
-    assert.deepEqual(out, { element: 'function', text: 'function', words: expected.words.map((w) => [w.x, w.y, w.width]) });
+    assert.deepEqual(out, {
+        element: 'function',
+        text: 'function',
+        words: expected.words.map((w) => [w.x, w.y, w.width]),
+    });
 });
 
-test('its declarations type-check a page\'s use of the element and its API', { skip: !existsSync('/usr/bin/tsc') && 'no tsc' }, () => {
-    writeFileSync(join(project, 'site.ts'), `import { layoutDocument, PrzView } from 'prz-view';
+test(
+    "its declarations type-check a page's use of the element and its API",
+    { skip: !existsSync('/usr/bin/tsc') && 'no tsc' },
+    () => {
+        writeFileSync(
+            join(project, 'site.ts'),
+            `import { layoutDocument, PrzView } from 'prz-view';
         const view: PrzView = document.createElement('prz-view');
-        view.show(new Uint8Array(4), 'a.prz').then(() => view.scrollTo(view.page ? view.page.lineStep : 0));
+        view.show(new Uint8Array(4), 'a.prz').then((shown) => { shown.offset = shown.page ? shown.page.lineStep : 0; });
+        view.addEventListener('prz-error', (event) => event.detail.message.length);
+        view.addEventListener('prz-load', (event) => event.detail.warnings.concat(view.warnings));
+        view.src = 'poem.prz';
         layoutDocument(new Uint8Array(0), { pcfont: 2, width: 300 }).then((page) => page.words.map((w) => w.x + w.textEnd));
-        view.ready.then((shown: PrzView) => shown.text.length);\n`);
-    execFileSync('/usr/bin/tsc', ['--noEmit', '--strict', '--module', 'node16', '--moduleResolution', 'node16', '--target', 'es2022',
-                                  '--lib', 'es2022,dom', 'site.ts'], { cwd: project });
-});
+        view.ready.then((shown: PrzView) => shown.text.length);\n`,
+        );
+        execFileSync(
+            '/usr/bin/tsc',
+            [
+                '--noEmit',
+                '--strict',
+                '--module',
+                'node16',
+                '--moduleResolution',
+                'node16',
+                '--target',
+                'es2022',
+                '--lib',
+                'es2022,dom',
+                'site.ts',
+            ],
+            { cwd: project },
+        );
+    },
+);
 
 test('a page served from the installed package shows a document', async () => {
     const server = await serve([join(project, 'node_modules/prz-view'), join(sourceDir, 'samples')], {
         '/site.html': (request, response) => {
             response.writeHead(200, { 'content-type': 'text/html' });
-            response.end('<script type="module" src="prz-view.js"></script><embed src="poem.prz" width="500" height="300">');
+            response.end(
+                '<script type="module" src="prz-view.js"></script><embed src="poem.prz" width="500" height="300">',
+            );
         },
     });
     const browser = await launch();
@@ -70,9 +107,20 @@ test('a page served from the installed package shows a document', async () => {
     }
 });
 
-test('the zip holds the package\'s files in a folder named after the version', () => {
-    const listed = execFileSync('unzip', ['-Z1', join(distDir, `prz-view-${version}.zip`)]).toString().trim().split('\n');
-    const packaged = execFileSync('tar', ['tzf', join(distDir, tarball)]).toString().trim().split('\n');
-    assert.deepEqual(listed, packaged.map((name) => name.replace(/^package\//, `prz-view-${version}/`)));
-    assert.ok(listed.includes(`prz-view-${version}/prz-engine.wasm`) && listed.includes(`prz-view-${version}/integrity.json`));
+test("the zip holds the package's files in a folder named after the version", () => {
+    const listed = execFileSync('unzip', ['-Z1', join(distDir, `prz-view-${version}.zip`)])
+        .toString()
+        .trim()
+        .split('\n');
+    const packaged = execFileSync('tar', ['tzf', join(distDir, tarball)])
+        .toString()
+        .trim()
+        .split('\n');
+    assert.deepEqual(
+        listed,
+        packaged.map((name) => name.replace(/^package\//, `prz-view-${version}/`)),
+    );
+    assert.ok(
+        listed.includes(`prz-view-${version}/prz-engine.wasm`) && listed.includes(`prz-view-${version}/integrity.json`),
+    );
 });

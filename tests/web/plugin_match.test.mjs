@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { samples, sourceDir, webModule } from './support.mjs';
 
 const { FACES, LATIN_FACE } = await webModule('prz-font-metrics.js');
-const { deviceFont } = await webModule('prz-metrics.js');
+const { deviceFont, emPixels } = await webModule('prz-metrics.js');
 const { layoutDocument } = await webModule('prz-layout.js');
 
 const session = process.env.PRZ_WINE_SESSION;
@@ -27,23 +27,41 @@ const runInWine = join(sourceDir, 'tests/wine/run-in-wine.sh');
 const inWine = (...args) => execFileSync(runInWine, [session, przhost, ...args], { maxBuffer: 1 << 26 }).toString();
 const inWineLater = promisify(execFile);
 
-test('every face\'s widths and metrics are GDI\'s at every size from 1 to 120', { skip }, () => {
-    const reported = inWine('--metrics', '1:120', Object.keys(FACES).join(',')).trim().split('\n');
-    assert.equal(reported.length, Object.keys(FACES).length * 120);
-    for (const line of reported) {
-        const [face, size, ...numbers] = line.trim().split(/\s+/);
-        const font = deviceFont(face, Number(size));
-        const [ascent, descent, height, externalLeading, ...widths] = numbers.map(Number);
-        const at = `${face} at ${size} px`;
-        assert.deepEqual({ ascent, descent, height, externalLeading },
-                         { ascent: font.ascent, descent: font.descent, height: font.height,
-                           externalLeading: font.externalLeading }, at);
-        // "Arial" above 127 depends on the prefix's code page; Latin words
-        // hold bytes below 0x80 only.
-        const measured = face === LATIN_FACE ? 96 : 224;
-        assert.deepEqual(widths.slice(0, measured), [...font.widths.subarray(32, 32 + measured)], at);
-    }
-});
+// przhost makes each font with the height -SIZE: an em of SIZE pixels, and
+// for SIZE of 0 and below a cell of -SIZE pixels (0 GDI's default), as the
+// plug-in's fonts are for a pcsize below 5. A cell of one pixel is left out:
+// GDI makes a face whose em rounds to 0 there of widths it does not say.
+test(
+    "every face's widths and metrics are GDI's at every em from 1 to 120 and every cell from 2 to 120",
+    { skip },
+    () => {
+        const reported = inWine('--metrics', '-120:120', Object.keys(FACES).join(','))
+            .trim()
+            .split('\n')
+            .filter((line) => line.trim().split(/\s+/)[1] !== '-1');
+        assert.equal(reported.length, Object.keys(FACES).length * 240);
+        for (const line of reported) {
+            const [face, size, ...numbers] = line.trim().split(/\s+/);
+            const font = deviceFont(face, emPixels(face, -Number(size)));
+            const [ascent, descent, height, externalLeading, ...widths] = numbers.map(Number);
+            const at = `${face} at ${size} px`;
+            assert.deepEqual(
+                { ascent, descent, height, externalLeading },
+                {
+                    ascent: font.ascent,
+                    descent: font.descent,
+                    height: font.height,
+                    externalLeading: font.externalLeading,
+                },
+                at,
+            );
+            // "Arial" above 127 depends on the prefix's code page; Latin words
+            // hold bytes below 0x80 only.
+            const measured = face === LATIN_FACE ? 96 : 224;
+            assert.deepEqual(widths.slice(0, measured), [...font.widths.subarray(32, 32 + measured)], at);
+        }
+    },
+);
 
 // The demo's faces and sizes on every sample, and a few more on the short ones.
 const demo = [
@@ -55,21 +73,36 @@ const more = [
     { pcfont: 4, pcsize: 40, width: 900 },
     { pcfont: 1, pcsize: 12, width: 250 },
 ];
-const BandHeight = 8192;  // the tallest embed przhost makes
-const Concurrent = 4;     // przhost runs at once in the session
+const BandHeight = 8192; // the tallest embed przhost makes
+const Concurrent = 4; // przhost runs at once in the session
 
 // The words the plug-in draws in one paint with the window scrolled `lines`
 // lines down: x, its y in the window, font and bytes.
 async function drawnByPlugin(run, sample, options, lines) {
     const page = join(scratch, `page${run}.html`);
     const words = join(scratch, `words${run}.txt`);
-    writeFileSync(page, `<embed src="${windowsPath(join(sourceDir, 'samples', sample))}" type="plugin/prz" ` +
-                        `width="${options.width}" height="${BandHeight}" pcfont="${options.pcfont}" pcsize="${options.pcsize}">\n`);
-    await inWineLater(runInWine, [session, przhost, '--scroll', `1:${lines}`, '--words', windowsPath(words), windowsPath(page)]);
-    return readFileSync(words, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
-        const [, x, y, face, height, bytes] = line.split(' ');
-        return `${x} ${y} ${face} ${height} ${bytes ?? ''}`;
-    });
+    writeFileSync(
+        page,
+        `<embed src="${windowsPath(join(sourceDir, 'samples', sample))}" type="plugin/prz" ` +
+            `width="${options.width}" height="${BandHeight}" pcfont="${options.pcfont}" pcsize="${options.pcsize}">\n`,
+    );
+    await inWineLater(runInWine, [
+        session,
+        przhost,
+        '--scroll',
+        `1:${lines}`,
+        '--words',
+        windowsPath(words),
+        windowsPath(page),
+    ]);
+    return readFileSync(words, 'utf8')
+        .trim()
+        .split('\n')
+        .filter(Boolean)
+        .map((line) => {
+            const [, x, y, face, height, bytes] = line.split(' ');
+            return `${x} ${y} ${face} ${height} ${bytes ?? ''}`;
+        });
 }
 
 // The same from layoutDocument: the words of the lines whose tops lie in the
@@ -78,7 +111,10 @@ function placedByViewer(layout, options, offset) {
     return layout.words
         .filter((w) => w.y >= offset && w.y <= offset + BandHeight)
         .map((w) => {
-            const font = w.font === 'latin' ? `${LATIN_FACE} ${4 - options.pcsize}` : `${layout.persianFont.face} ${-options.pcsize}`;
+            const font =
+                w.font === 'latin'
+                    ? `${LATIN_FACE} ${4 - options.pcsize}`
+                    : `${layout.persianFont.face} ${-options.pcsize}`;
             return `${w.x} ${w.top - offset} ${font} ${Buffer.from(w.glyphs).toString('hex')}`;
         });
 }
@@ -100,8 +136,11 @@ test('on the samples the plug-in draws the words layoutDocument places', { skip,
     let next = 0;
     const worker = async (run) => {
         for (let band; (band = bands[next++]);) {
-            assert.deepEqual(await drawnByPlugin(run, band.name, band.options, band.lines), band.expected,
-                             `${band.name} ${JSON.stringify(band.options)} scrolled ${band.lines} lines`);
+            assert.deepEqual(
+                await drawnByPlugin(run, band.name, band.options, band.lines),
+                band.expected,
+                `${band.name} ${JSON.stringify(band.options)} scrolled ${band.lines} lines`,
+            );
         }
     };
     await Promise.all(Array.from({ length: Concurrent }, (_, run) => worker(run)));

@@ -44,7 +44,8 @@ export function seededBytes(seed, length, pick = (r) => r & 0xff) {
     return out;
 }
 
-const bytesOf = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p, 'latin1')] : p)));
+const bytesOf = (...parts) =>
+    Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p, 'latin1')] : p)));
 
 // Documents at the edges of the encoding and the layout.
 export const oddDocuments = [
@@ -53,10 +54,19 @@ export const oddDocuments = [
     { name: 'a NUL inside', bytes: bytesOf([0xc8, 0xc7, 0xa0, 0xe4, 0xc7], 0, [0xc8, 0xc8]) },
     { name: 'a word past the limit', bytes: bytesOf('a'.repeat(300), Array(300).fill(0xc8), '1') },
     { name: 'control bytes in Latin words', bytes: bytesOf('tab\there\x01\x1f', [0xc8], 'x\x7f') },
-    { name: 'numbers and signs in a Persian word', bytes: bytesOf([0xc8, 0xb1, 0xae, 0xb2, 0xaf, 0xb3, 0xb4, 0xac, 0xc8, 0xb5]) },
-    { name: 'heh hamza and lam alef', bytes: bytesOf([0xe7, 0xc1, 0xa0, 0xc8, 0xe7, 0xc1, 0xa0, 0xe4, 0xc7, 0xc8, 0xe4, 0xc7]) },
+    {
+        name: 'numbers and signs in a Persian word',
+        bytes: bytesOf([0xc8, 0xb1, 0xae, 0xb2, 0xaf, 0xb3, 0xb4, 0xac, 0xc8, 0xb5]),
+    },
+    {
+        name: 'heh hamza and lam alef',
+        bytes: bytesOf([0xe7, 0xc1, 0xa0, 0xc8, 0xe7, 0xc1, 0xa0, 0xe4, 0xc7, 0xc8, 0xe4, 0xc7]),
+    },
     { name: 'bytes that stand for nothing', bytes: bytesOf([0xdc, 0xdd, 0xde, 0xc8, 0xdb, 0xc8]) },
     { name: 'random bytes', bytes: seededBytes(1, 5000) },
-    { name: 'random upper-half bytes and separators', bytes: seededBytes(2, 5000, (r) => (r % 7 === 0 ? 0xa0 : 0x80 | (r & 0x7f))) },
+    {
+        name: 'random upper-half bytes and separators',
+        bytes: seededBytes(2, 5000, (r) => (r % 7 === 0 ? 0xa0 : 0x80 | (r & 0x7f))),
+    },
     { name: 'over the size limit', bytes: seededBytes(3, 40000, (r) => [0xc8, 0xc7, 0xa0, 0x61, 0x0a, 0xe4][r % 6]) },
 ];

@@ -4,6 +4,7 @@
 // and closed, and the pixels of a window.
 #pragma once
 
+#include "engine/faces.h"
 #include "standin/browser.h"
 #include "standin/capture.h"
 #include "standin/counting_allocator.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv, std::initializer_list<check::Case> cases);
 bool loadModule(standin::Module& module);
 bool startPlugin(standin::Plugin& plugin);
 void stopPlugin(standin::Plugin& plugin);
+// The Persian faces' names, by pcfont from 1, as engine/faces.h lists them.
+#define PRZ_HARNESS_FACE(name) name,
+inline constexpr const char* Faces[] = {PRZ_FACES(PRZ_HARNESS_FACE)};
+#undef PRZ_HARNESS_FACE
+
 // The plug-in's line step: the Persian font's height and external leading,
 // as the device reports them for the face and size NPP_New creates.
 int lineStep(const char* face, int size);

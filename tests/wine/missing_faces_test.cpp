@@ -8,6 +8,7 @@
 #include "tests/wine/harness.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,20 @@ void facesAsked()
 {
     standin::Plugin plugin;
     if (!harness::startPlugin(plugin)) return;
-    const struct {
-        const char* pcfont;  // null: none given
-        const char* face;
-    } rows[] = {{nullptr, PRZ_FACE_1}, {"2", PRZ_FACE_2}, {"3", PRZ_FACE_3}, {"4", PRZ_FACE_4}};
-    for (const auto& row : rows) {
+    // Each face by its pcfont; the first with none given.
+    for (size_t n = 0; n < std::size(harness::Faces); ++n) {
+        const std::string pcfont = n == 0 ? "" : std::to_string(n + 1);
         std::vector<std::string> asked;
         {
             const standin::FaceRecorder recorder(plugin.module.handle);
             const harness::OpenInstance open(plugin, 200, 100,
-                                             row.pcfont ? std::vector<standin::Param>{{"pcfont", row.pcfont}}
-                                                        : std::vector<standin::Param>{});
+                                             n == 0 ? std::vector<standin::Param>{}
+                                                    : std::vector<standin::Param>{{"pcfont", pcfont}});
             asked = recorder.faces;
         }
-        const std::string what = std::string("pcfont ") + (row.pcfont ? row.pcfont : "(none)");
-        CHECK_EQ(std::string(row.face) + "," PRZ_LATIN_FACE, joined(asked), what + ": the faces NPP_New asks for");
+        const std::string what = "pcfont " + (n == 0 ? std::string("(none)") : pcfont);
+        CHECK_EQ(std::string(harness::Faces[n]) + "," PRZ_LATIN_FACE, joined(asked),
+                 what + ": the faces NPP_New asks for");
         CHECK_EQ(0u, standin::missingFaces(asked).size(), what + ": all of them installed");
     }
     harness::stopPlugin(plugin);
@@ -46,10 +46,10 @@ void facesAsked()
 
 void faceNotInstalled()
 {
-    std::string otherCase = PRZ_FACE_2;
+    std::string otherCase = harness::Faces[1];
     for (char& c : otherCase) c = char(std::toupper(static_cast<unsigned char>(c)));
     const std::vector<standin::MissingFace> missing =
-        standin::missingFaces({PRZ_FACE_1, "No Such Face", PRZ_LATIN_FACE, otherCase});
+        standin::missingFaces({harness::Faces[0], "No Such Face", PRZ_LATIN_FACE, otherCase});
     if (!CHECK_EQ(1u, missing.size(), "one face missing; the case of a name does not count")) return;
     CHECK_EQ(std::string("No Such Face"), missing[0].asked, "the face asked for");
     CHECK(!missing[0].given.empty() && missing[0].given != missing[0].asked,

@@ -164,7 +164,7 @@ void keysAndWheel()
     if (!open.window) return;
     reader::ReaderWindow& w = *open.window;
     const int32_t step = w.lineStep, bottom = reader::scrollLimit(w);
-    CHECK_EQ(harness::lineStep(PRZ_FACE_1, prz::DefaultFontSize), step, "the line step of the default face");
+    CHECK_EQ(harness::lineStep(harness::Faces[0], prz::DefaultFontSize), step, "the line step of the default face");
     CHECK(bottom > 20 * step, "60 lines reach far below the page: " + std::to_string(bottom));
     const HWND focus = open.focused();
     const auto scrollBar = [&] { return GetScrollPos(w.scrollBar, SB_CTL); };
@@ -223,7 +223,7 @@ void faceAndSizeRemembered()
         open.command(reader::SizeCommand + UINT(forty));
         CHECK_EQ(2, open.window->fontChoice, "View, Face, 2");
         CHECK_EQ(40, open.window->fontSize, "View, Size, 40");
-        CHECK_EQ(harness::lineStep(PRZ_FACE_2, 40), open.window->lineStep, "drawn in that face and size");
+        CHECK_EQ(harness::lineStep(harness::Faces[1], 40), open.window->lineStep, "drawn in that face and size");
     }
     Reader next(path);
     if (!next.window) return;
@@ -476,7 +476,7 @@ void printsEverySheet()
     });
     HDC screen = GetDC(nullptr);
     std::vector<std::string> expected;
-    for (WORD index : glyphIndices(screen, PRZ_FACE_1, persian)) {
+    for (WORD index : glyphIndices(screen, harness::Faces[0], persian)) {
         char name[8];
         std::snprintf(name, sizeof name, "g%04x", index);
         expected.push_back(name);
@@ -489,7 +489,7 @@ void printsEverySheet()
         const std::string sheet = "sheet " + std::to_string(i + 1);
         CHECK(!p.glyphs.empty(), sheet + ": holds text");
         for (const auto& glyph : p.glyphs)
-            if (glyph.first == PRZ_FACE_1)
+            if (glyph.first == harness::Faces[0])
                 printed.push_back(glyph.second);
             else
                 ++latinGlyphs;

@@ -96,9 +96,3 @@ add_test(NAME wine64.same_pixels_as_32
     ${PROJECT_SOURCE_DIR}/samples/demo.html --scroll 2:6)
 set_tests_properties(wine64.same_pixels_as_32 PROPERTIES FIXTURES_REQUIRED "wine;wine64" TIMEOUT 120 LABELS wine
   RESOURCE_LOCK "wine-display-same_pixels;wine64-display-same_pixels")
-
-# tools/przview as a user runs it, with an Xvfb display of its own, in the
-# viewer's prefix (make view-prefix) of the build tree that holds the win32 one.
-get_filename_component(_build_root ${PRZ_WIN32_DIR} DIRECTORY)
-add_test(NAME przview COMMAND ${_wine_dir}/przview.sh ${CMAKE_CURRENT_BINARY_DIR}/przview)
-set_tests_properties(przview PROPERTIES ENVIRONMENT "BUILD=${_build_root}" LABELS wine TIMEOUT 300)

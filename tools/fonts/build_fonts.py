@@ -1,6 +1,6 @@
 """Builds the Persian display faces of the plug-in from free fonts.
 
-    /usr/bin/python3 build_fonts.py --out DIR [--web WEBDIR]
+    /usr/bin/python3 -m tools.fonts.build_fonts --out DIR [--web WEBDIR]   (from the tree's top)
 
 writes DIR/<Face>.ttf and DIR/<Face>-LICENSE.txt for the faces the product
 names (engine/faces.h, through engine/identity.json). A face whose outputs are newer than all
@@ -14,15 +14,10 @@ import sys
 from dataclasses import dataclass
 from pathlib import Path
 
+from tools import format_facts, identity
+from tools.fonts import face_builder, gdi_hinting, glyph_plan, web_fonts
+
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-sys.path.insert(0, str(HERE.parent))
-import face_builder  # noqa: E402
-import format_facts  # noqa: E402
-import gdi_hinting  # noqa: E402
-import glyph_plan  # noqa: E402
-import identity  # noqa: E402
-import web_fonts  # noqa: E402
 
 FARSIWEB = "/usr/share/fonts/truetype/farsiweb/"
 NOTO = "/usr/share/fonts/truetype/noto/"

@@ -15,8 +15,7 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
-import heh_hamza
-import stroke_weight
+from tools.fonts import heh_hamza, stroke_weight
 
 SYMBOL_BASE = 0xF000  # a symbol font's code c is U+F000 + c
 

@@ -6,14 +6,10 @@ and the letter each document byte stands for (convert/encoding.txt, through
 tools/encoding_table.py).
 """
 
-import sys
 import unicodedata
 from dataclasses import dataclass
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-import encoding_table  # noqa: E402
-import format_facts  # noqa: E402
+from tools import encoding_table, format_facts
 
 BYTE_TEXT = encoding_table.byte_text()
 PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))

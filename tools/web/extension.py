@@ -3,9 +3,10 @@ browsers and Firefox) from the built web viewer (make web's build/web):
 for each browser a folder to load unpacked, OUT/<browser>/, and its archive,
 OUT/prz-chromium.zip and OUT/prz-firefox.xpi. Each holds the extension's
 files, its manifest with the product's name and version, the viewer's
-modules, engine and faces (web/), and the reader page (reader.html).
+modules, engine and faces (web/), the reader page (reader.html) and the
+icons (icons/, the letter pe drawn in the first display face of FONTS_DIR).
 
-    extension.py WEB_DIR OUT_DIR
+    python3 -m tools.web.extension WEB_DIR FONTS_DIR OUT_DIR
 """
 
 import json
@@ -15,11 +16,11 @@ import sys
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
+from tools.fonts import glyph_plan
+from tools.web import reader
 
 SOURCE = Path(__file__).resolve().parents[2] / "extension"
-READER = Path(__file__).resolve().parent / "reader.py"
 # What of build/web the extension leaves out: the viewer page, the offline
 # reader (the extension has its own reader page) and the loader.
 LEFT_OUT = {"index.html", "prz-reader.html", "prz-load.js"}
@@ -39,6 +40,55 @@ def firefox(manifest):
     manifest["permissions"].remove("webNavigation")
 
 
+# The icons' sizes (the manifest's icons and action.default_icon name each)
+# and colours; their face is the first (pcfont 1).
+ICON_SIZES = (16, 32, 48, 128)
+ICON_BACKGROUND, ICON_LETTER = "#1f4e79", "white"
+
+
+def icon_code():
+    """The display faces' glyph code of the isolated pe (a symbol font's byte)."""
+    glyphs = glyph_plan.plan(glyph_plan.read_glyph_table())
+    return next(code for code, glyph in glyphs.items() if glyph == glyph_plan.Glyph("letter", "\u067e", "isol"))
+
+
+def write_icons(fonts, folder):
+    """icons/icon-N.png for each size: the letter, white on a rounded square."""
+    (folder / "icons").mkdir()
+    letter, face = chr(icon_code()), fonts / f"{identity.faces()[0]}.ttf"
+    for size in ICON_SIZES:
+        corner = max(2, size // 6)
+        subprocess.run(
+            [
+                "convert",
+                "-size",
+                f"{size}x{size}",
+                "xc:none",
+                "-fill",
+                ICON_BACKGROUND,
+                "-draw",
+                f"roundrectangle 0,0 {size - 1},{size - 1} {corner},{corner}",
+                "-font",
+                str(face),
+                "-fill",
+                ICON_LETTER,
+                "-pointsize",
+                str(size * 0.85),
+                "-gravity",
+                "center",
+                "-annotate",
+                f"+0-{size // 10}",
+                letter,
+                # No dates in the file: the same bytes each build.
+                "-strip",
+                "-define",
+                "png:exclude-chunks=date,time",
+                f"PNG32:{folder / 'icons' / f'icon-{size}.png'}",
+            ],
+            check=True,
+        )
+
+
 BROWSERS = {"chromium": (chromium, "prz-chromium.zip"), "firefox": (firefox, "prz-firefox.xpi")}
 
 
@@ -47,11 +97,14 @@ def manifest_for(adjust):
     text = (SOURCE / "manifest.json").read_text(encoding="utf-8")
     text = text.replace("@PRODUCT_NAME@", values["PRODUCT_NAME"]).replace("@VERSION@", values["VERSION_STRING"])
     manifest = json.loads(text)
+    icons = {str(size): f"icons/icon-{size}.png" for size in ICON_SIZES}
+    manifest["icons"] = icons
+    manifest["action"]["default_icon"] = icons
     adjust(manifest)
     return json.dumps(manifest, indent=2) + "\n"
 
 
-def write_folder(web, folder, adjust):
+def write_folder(web, fonts, folder, adjust):
     if folder.exists():
         shutil.rmtree(folder)
     shutil.copytree(web, folder / "web", ignore=lambda _, names: [n for n in names if n in LEFT_OUT])
@@ -59,8 +112,8 @@ def write_folder(web, folder, adjust):
         if path.name != "manifest.json":
             shutil.copy(path, folder / path.name)
     (folder / "manifest.json").write_text(manifest_for(adjust), encoding="utf-8")
-    subprocess.run([sys.executable, READER, web, "--page", folder / "reader.html", "--entry", "reader-page.js"],
-                   check=True)
+    write_icons(fonts, folder)
+    reader.write_page(web, folder / "reader.html", "reader-page.js")
 
 
 def write_archive(folder, archive):
@@ -74,13 +127,13 @@ def write_archive(folder, archive):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    web, out = Path(argv[1]).resolve(), Path(argv[2]).resolve()
+    web, fonts, out = (Path(arg).resolve() for arg in argv[1:])
     out.mkdir(parents=True, exist_ok=True)
     for browser, (adjust, archive) in BROWSERS.items():
-        write_folder(web, out / browser, adjust)
+        write_folder(web, fonts, out / browser, adjust)
         write_archive(out / browser, out / archive)
     return 0
 

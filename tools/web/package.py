@@ -9,7 +9,7 @@
 VERSION is the product's version as npm spells it (npm_version). Both are
 the same bytes for the same files (names in order, fixed times).
 
-    package.py WEB_DIR DIST_DIR
+    python3 -m tools.web.package WEB_DIR DIST_DIR
 """
 
 import base64
@@ -22,8 +22,7 @@ import tarfile
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
-import identity  # noqa: E402
+from tools import identity
 
 ROOT = Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "web" / "package"
@@ -44,8 +43,8 @@ def manifest(version):
         "name": "prz-view",
         "version": version,
         "description": f"Persian text documents (.prz, {values['MIME_TYPE']}) in current browsers, drawn as the "
-                       f"{values['PRODUCT_NAME']} draws them: its layout in WebAssembly, a <prz-view> element and a "
-                       "drop-in script for old <embed> tags",
+        f"{values['PRODUCT_NAME']} draws them: its layout in WebAssembly, a <prz-view> element and a "
+        "drop-in script for old <embed> tags",
         "license": "MIT AND OFL-1.1 AND GPL-2.0-or-later",
         "type": "module",
         "main": "./prz-view.js",
@@ -66,13 +65,17 @@ def manifest(version):
 
 def package_files(web, version):
     """{path in the package: bytes}."""
-    files = {str(p.relative_to(web)): p.read_bytes()
-             for pattern in SERVED for p in sorted(web.glob(pattern)) if p.is_file()}
+    files = {
+        str(p.relative_to(web)): p.read_bytes() for pattern in SERVED for p in sorted(web.glob(pattern)) if p.is_file()
+    }
     files["prz-view.d.ts"] = (SOURCE / "prz-view.d.ts").read_bytes()
     files["README.md"] = (SOURCE / "README.md").read_text(encoding="utf-8").replace("@NPM_VERSION@", version).encode()
     files["LICENSE"] = (ROOT / "LICENSE").read_bytes()
-    integrity = {path: "sha384-" + base64.b64encode(hashlib.sha384(data).digest()).decode()
-                 for path, data in sorted(files.items()) if not path.endswith((".md", ".d.ts")) and path != "LICENSE"}
+    integrity = {
+        path: "sha384-" + base64.b64encode(hashlib.sha384(data).digest()).decode()
+        for path, data in sorted(files.items())
+        if not path.endswith((".md", ".d.ts")) and path != "LICENSE"
+    }
     files["integrity.json"] = (json.dumps(integrity, indent=2) + "\n").encode()
     files["package.json"] = (json.dumps(manifest(version), indent=2) + "\n").encode()
     return dict(sorted(files.items()))

@@ -66,28 +66,55 @@ export function useResources(resources: {
     face?: (file: string) => ArrayBuffer | Uint8Array | URL | undefined;
 }): void;
 
+/** The detail of a view's prz-load event: the document shown, and what the page is told about it. */
+export interface PrzLoadDetail {
+    readonly src: string;
+    readonly warnings: string[];
+}
+
+/** The detail of a view's prz-error event: the document that cannot be shown, and why. */
+export interface PrzErrorDetail {
+    readonly src: string;
+    readonly message: string;
+}
+
+export interface PrzViewEventMap extends HTMLElementEventMap {
+    'prz-load': CustomEvent<PrzLoadDetail>;
+    'prz-error': CustomEvent<PrzErrorDetail>;
+}
+
 /**
  * <prz-view src="poem.prz" width="600" height="400" pcfont="2" pcsize="28">:
- * a document drawn as the plug-in draws it.
+ * a document drawn as the plug-in draws it, following its box.
  */
 export class PrzView extends HTMLElement {
-    /** Settles after the first drawing of the document; rejects with a message when it cannot be loaded. */
+    /** The document's address, absolute ('' without one); setting it loads the document. Reflects the attribute. */
+    src: string;
+    /** The face, as the "pcfont" parameter. Reflects the attribute. */
+    pcfont: string;
+    /** The font size, as the "pcsize" parameter, read as the plug-in reads it. Reflects the attribute. */
+    pcsize: string;
+    /** The width and height as the attributes give them: pixels or a percentage. Reflect the attributes. */
+    width: string;
+    height: string;
+    /** Settles after the first drawing of the document; rejects with a message when it cannot be shown. */
     readonly ready: Promise<PrzView>;
     /** Settles when the text layer holds the whole document. */
     readonly textReady: Promise<void>;
     /** The document as Unicode text in reading order. */
     readonly text: string;
+    /** What the page is told about the document shown (also in the console). */
+    readonly warnings: string[];
     /** The layout shown, or null before the first. */
     readonly page: PageLayout | null;
-    /** Pixels scrolled down. */
-    readonly offset: number;
-    /** Shows a document held in bytes (the first 31999 are shown), named `name` for its downloads. */
-    show(bytes: Uint8Array, name?: string): Promise<void>;
-    /** Scrolls to `offset` pixels down, held within the document. */
-    scrollTo(offset: number): void;
-    /** As an element's: to `y` (or `options.top`) pixels down; the document does not scroll sideways. */
-    scrollTo(x: number, y: number): void;
-    scrollTo(options?: ScrollToOptions): void;
+    /** Pixels scrolled down, held within the document; setting it scrolls there. */
+    offset: number;
+    /** Shows a document held in bytes (the first 31999 are shown, whatever they hold, with warnings when they are
+     *  too long, UTF-8 text or binary data), named `name` for its downloads and warnings. */
+    show(bytes: Uint8Array, name?: string): Promise<PrzView>;
+    addEventListener<K extends keyof PrzViewEventMap>(type: K, listener: (this: PrzView, event: PrzViewEventMap[K]) => unknown,
+                                                    options?: boolean | AddEventListenerOptions): void;
+    addEventListener(type: string, listener: EventListenerOrEventListenerObject, options?: boolean | AddEventListenerOptions): void;
 }
 
 declare global {

@@ -8,9 +8,8 @@
 // the browser extension's reader page start it.
 import '../prz-view.js';
 import { DEFAULT_FONT_CHOICE, DEFAULT_FONT_SIZE } from '../prz-frame.js';
+import { acceptDrops } from '../prz-drops.js';
 import { IDENTITY } from '../prz-identity.js';
-import { MAX_FONT_SIZE, MIN_FONT_SIZE } from '../prz-layout.js';
-import { documentWarnings } from './prz-contents.js';
 
 const TITLE = 'PRZ Reader';
 
@@ -21,21 +20,6 @@ function nameOf(url) {
     return decodeURIComponent(new URL(url).pathname.split('/').pop() || url);
 }
 
-// Files dropped anywhere on the page go to `open` (a FileList); the body is
-// of class "dragging" while files are held over it.
-export function acceptDrops(open) {
-    addEventListener('dragover', (event) => {
-        event.preventDefault();
-        document.body.classList.add('dragging');
-    });
-    addEventListener('dragleave', () => document.body.classList.remove('dragging'));
-    addEventListener('drop', (event) => {
-        event.preventDefault();
-        document.body.classList.remove('dragging');
-        if (event.dataTransfer.files.length > 0) open(event.dataTransfer.files);
-    });
-}
-
 // face, size: the display's defaults (pcfont 1 to 4, pcsize in pixels);
 // source: a document's address to open first (the extension's reader page).
 export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SIZE, source = null } = {}) {
@@ -43,18 +27,16 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     const tabs = byId('tabs');
     const faceChoice = byId('face');
     const sizeChoice = byId('size');
-    const documents = [];  // { name, bytes, warnings, offset }
+    const documents = []; // { name, bytes, offset }
     let shown = -1;
 
     IDENTITY.faces.forEach((name, i) => faceChoice.add(new Option(`${i + 1} ${name}`, String(i + 1))));
     faceChoice.value = String(face);
-    sizeChoice.min = String(MIN_FONT_SIZE);
-    sizeChoice.max = String(MAX_FONT_SIZE);
     sizeChoice.value = String(size);
+    // The size as pcsize, which the view reads as the plug-in does.
     const display = () => {
         view.setAttribute('pcfont', faceChoice.value);
-        const px = Math.round(Number(sizeChoice.value));
-        if (px >= MIN_FONT_SIZE && px <= MAX_FONT_SIZE) view.setAttribute('pcsize', String(px));
+        view.setAttribute('pcsize', sizeChoice.value);
     };
     faceChoice.addEventListener('change', display);
     sizeChoice.addEventListener('change', display);
@@ -68,28 +50,39 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     addEventListener('resize', fit);
 
     function showWarnings(warnings) {
-        byId('warnings').replaceChildren(...warnings.map((text) => Object.assign(document.createElement('li'), { textContent: text })));
+        byId('warnings').replaceChildren(
+            ...warnings.map((text) => Object.assign(document.createElement('li'), { textContent: text })),
+        );
     }
 
     // The tab row anew, the shown document's tab the one in the tab order.
     function drawTabs() {
-        tabs.replaceChildren(...documents.map((doc, i) => {
-            const tab = document.createElement('div');
-            tab.className = 'tab';
-            tab.setAttribute('aria-selected', String(i === shown));
-            const label = Object.assign(document.createElement('button'), { type: 'button', textContent: doc.name });
-            label.setAttribute('role', 'tab');
-            label.setAttribute('aria-selected', String(i === shown));
-            label.tabIndex = i === shown ? 0 : -1;
-            label.addEventListener('click', () => showDocument(i));
-            label.addEventListener('keydown', (event) => tabKey(event, i));
-            const close = Object.assign(document.createElement('button'), { type: 'button', className: 'close', textContent: '×' });
-            close.setAttribute('aria-label', `Close ${doc.name}`);
-            close.tabIndex = i === shown ? 0 : -1;
-            close.addEventListener('click', () => closeDocument(i));
-            tab.append(label, close);
-            return tab;
-        }));
+        tabs.replaceChildren(
+            ...documents.map((doc, i) => {
+                const tab = document.createElement('div');
+                tab.className = 'tab';
+                tab.setAttribute('aria-selected', String(i === shown));
+                const label = Object.assign(document.createElement('button'), {
+                    type: 'button',
+                    textContent: doc.name,
+                });
+                label.setAttribute('role', 'tab');
+                label.setAttribute('aria-selected', String(i === shown));
+                label.tabIndex = i === shown ? 0 : -1;
+                label.addEventListener('click', () => showDocument(i));
+                label.addEventListener('keydown', (event) => tabKey(event, i));
+                const close = Object.assign(document.createElement('button'), {
+                    type: 'button',
+                    className: 'close',
+                    textContent: '×',
+                });
+                close.setAttribute('aria-label', `Close ${doc.name}`);
+                close.tabIndex = i === shown ? 0 : -1;
+                close.addEventListener('click', () => closeDocument(i));
+                tab.append(label, close);
+                return tab;
+            }),
+        );
     }
 
     const focusTab = (i) => tabs.querySelectorAll('[role="tab"]')[i]?.focus();
@@ -118,11 +111,16 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
         byId('empty').hidden = Boolean(doc);
         view.hidden = !doc;
         document.title = doc ? `${doc.name} - ${TITLE}` : TITLE;
-        showWarnings(doc ? doc.warnings : []);
-        if (!doc) return;
+        if (!doc) return showWarnings([]);
         fit();
         view.show(doc.bytes, doc.name);
-        view.ready.then(() => { if (documents[shown] === doc) view.scrollTo(doc.offset); }, () => {});
+        showWarnings(view.warnings); // przhost's, as the view gives them
+        view.ready.then(
+            () => {
+                if (documents[shown] === doc) view.offset = doc.offset;
+            },
+            () => {},
+        );
     }
 
     function closeDocument(i) {
@@ -132,20 +130,24 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
     }
 
     function open(name, bytes) {
-        documents.push({ name, bytes, warnings: documentWarnings(name, bytes), offset: 0 });
+        documents.push({ name, bytes, offset: 0 });
         showDocument(documents.length - 1);
     }
 
     async function openFiles(files) {
-        const read = await Promise.all([...files].map(async (file) => [file.name, new Uint8Array(await file.arrayBuffer())]));
+        const read = await Promise.all(
+            [...files].map(async (file) => [file.name, new Uint8Array(await file.arrayBuffer())]),
+        );
         for (const [name, bytes] of read) open(name, bytes);
-        focusTab(shown);  // the arrows go on from there, Tab to the document
+        focusTab(shown); // the arrows go on from there, Tab to the document
     }
 
     const picker = byId('file');
     byId('open').addEventListener('click', () => picker.click());
     picker.addEventListener('change', () => {
-        openFiles(picker.files).then(() => { picker.value = ''; });
+        openFiles(picker.files).then(() => {
+            picker.value = '';
+        });
     });
     addEventListener('keydown', (event) => {
         if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'o') {
@@ -162,8 +164,10 @@ export function startReader({ face = DEFAULT_FONT_CHOICE, size = DEFAULT_FONT_SI
                 if (!response.ok) throw new Error(`HTTP ${response.status}`);
                 return response.arrayBuffer();
             })
-            .then((data) => open(name, new Uint8Array(data)),
-                  (error) => showWarnings([`Cannot load ${source}: ${error.message}`]));
+            .then(
+                (data) => open(name, new Uint8Array(data)),
+                (error) => showWarnings([`Cannot load ${source}: ${error.message}`]),
+            );
     }
     return { open, showDocument };
 }

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# przview.sh SCRATCH: tools/przview as a user runs it, with no display
+# przview.sh SCRATCH: standin/przview as a user runs it, with no display
 # (an Xvfb of its own): a document in a folder and a file of Persian names
 # with blanks; its picture has the window's size and shows the parameters
-# given (another face and size, other pixels), and nothing is said of the
-# files przview removes; a page of <embed> and <object> tags taller than a
-# usual display, whose picture has the page's size, and a tag it cannot
-# show warned about; a missing file, an output folder that is not there and
-# a wrong option refused with their exit status; --version; the document
-# opened in PRZ Reader on a display of the test's own. BUILD names the build
-# tree przview uses.
+# given (another face and size, other pixels; a size past 16 bits as the
+# plug-in reads it), and nothing is said of the files przview removes; a
+# page of <embed> and <object> tags taller than a usual display, whose
+# picture has the page's size, and a tag it cannot show warned about; a
+# missing file, an output folder that is not there, a wrong option and a
+# size that is no number refused with their exit status; --version; the
+# document opened in PRZ Reader on a display of the test's own. BUILD names
+# the build tree przview uses.
 set -euo pipefail
 
 scratch=${1:?usage: przview.sh SCRATCH}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-przview=$here/tools/przview
+przview=$here/standin/przview
 rm -rf "$scratch"
 mkdir -p "$scratch"
 unset DISPLAY
@@ -51,6 +52,11 @@ expect 0 "with a face and a size" "$document" --window 320x200 --face 2 --size 3
 differing=$(compare -metric AE "$scratch/plain.png" "$scratch/given.png" null: 2>&1 || true)
 [ "${differing%% *}" != 0 ] || fail "--face 2 --size 30 draws the same pixels as neither"
 
+# The plug-in keeps a size's low 16 bits: 65566 is 30.
+expect 0 "a size past 16 bits" "$document" --window 320x200 --face 2 --size 65566 --screenshot "$scratch/wrapped.png"
+differing=$(compare -metric AE "$scratch/given.png" "$scratch/wrapped.png" null: 2>&1 || true)
+[ "${differing%% *}" = 0 ] || fail "--size 65566 draws other pixels than --size 30: $differing"
+
 # Three documents, each 600 high: one of <embed>, one of an <object>'s data,
 # one of the <embed> inside an <object> no plug-in claims; then a fourth tag
 # of another type, which it cannot show.
@@ -71,6 +77,8 @@ expect 1 "no folder for the picture" "$document" --screenshot "$scratch/no-such/
 grep -q "there is no folder $scratch/no-such" "$scratch/out" || fail "no folder: says so: $(cat "$scratch/out")"
 expect 2 "a face that is none" "$document" --face 9
 grep -q "from 1 to 4" "$scratch/out" || fail "a face that is none: names the faces: $(cat "$scratch/out")"
+expect 2 "a size that is no number" "$document" --size 24px
+grep -q "a whole number" "$scratch/out" || fail "a size that is no number: says what it wants: $(cat "$scratch/out")"
 expect 0 "--version" --version
 grep -q "^przview (PRZ Plugin) [0-9.]*$" "$scratch/out" || fail "--version: $(cat "$scratch/out")"
 
