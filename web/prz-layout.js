@@ -9,7 +9,7 @@ import { IDENTITY } from './prz-identity.js';
 import { deviceFont, emPixels } from './prz-metrics.js';
 import { engineResource } from './prz-resources.js';
 
-const FONTS = ['persian', 'latin']; // by WordFont
+export const FONTS = ['persian', 'latin']; // by WordFont
 
 let engine = null;
 

@@ -6,6 +6,7 @@
 // that a Content-Security-Policy without 'unsafe-inline' styles allows it.
 // The host's size comes from its width and height attributes
 // (--prz-width, --prz-height) unless the page's CSS gives it another.
+import { LATIN_FACE } from './prz-font-metrics.js';
 import { BUTTON_ROW_HEIGHT as ROW, RIGHT_SLACK, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
 
 export const STYLE = `
@@ -55,8 +56,9 @@ dialog { font: 13px sans-serif; white-space: pre-line; }
   :host { display: block; height: auto !important; overflow: visible; contain: none; }
   .prz-canvas, .prz-buttons, .prz-bar, dialog { display: none; }
   .prz-scroll { position: static; overflow: visible; }
-  .prz-layer { height: auto; color: #000; font-family: sans-serif; }
-  .prz-chunk { position: static; white-space: pre-wrap; }
+  .prz-layer { height: auto; color: #000; font-family: var(--prz-face, sans-serif), "PRZ ${LATIN_FACE}"; }
+  .prz-chunk { position: static; overflow: visible; }
+  .prz-latin { font-size: var(--prz-latin-px); }
 }`;
 
 let sheet = null;

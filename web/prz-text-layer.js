@@ -3,10 +3,12 @@
 // find, screen readers and printing. Each line holds the document's text of
 // its words with the bytes that end them (blanks, line breaks), so that the
 // layer's text, read in order, is the document's text, and a phrase is found
-// across words; a line that its line break does not end ends in a <br>. The
+// across words; a line that its line break does not end ends in a <br>; a
+// run of Latin words is a span (printed at the Latin font's size). The
 // lines come in chunks, each a block of lines a line step apart at its first
 // line's top, filled and laid out one task at a time: the chunks in view
 // first, then the others in order, so that no task holds the page long.
+import { FONTS } from './prz-layout.js';
 import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
@@ -32,6 +34,8 @@ export class TextLayer {
         const { style } = this.#layer;
         style.setProperty('--prz-layer-height', `${page.documentHeight + height}px`);
         style.setProperty('--prz-px', `${page.persianFont.px}px`);
+        style.setProperty('--prz-face', `"PRZ ${page.persianFont.face}"`);
+        style.setProperty('--prz-latin-px', `${page.latinFont.px}px`);
         style.setProperty('--prz-step', `${page.lineStep}px`);
     }
 
@@ -78,10 +82,16 @@ export class TextLayer {
         const html = [];
         for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
             for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
-            const text = this.#pieces
-                .slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd'))
-                .join('');
-            html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
+            let text = '';
+            for (let w = lines.starts[n], next; w < lines.starts[n + 1]; w = next) {
+                const latin = FONTS[page.get(w, 'font')] === 'latin';
+                for (next = w + 1; next < lines.starts[n + 1]; ++next)
+                    if ((FONTS[page.get(next, 'font')] === 'latin') !== latin) break;
+                const run = this.#pieces.slice(page.get(w, 'textStart'), page.get(next - 1, 'textEnd')).join('');
+                html.push(latin ? `<span class="prz-latin">${escapeHtml(run)}</span>` : escapeHtml(run));
+                text += run;
+            }
+            if (!text.endsWith('\n')) html.push('<br>');
         }
         element.innerHTML = html.join('');
         if (--this.#unfilled === 0) this.#pieces = null;

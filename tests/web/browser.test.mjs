@@ -856,34 +856,102 @@ describe('under a Content-Security-Policy', () => {
 });
 
 describe('printing', () => {
-    test('prints each document whole, in a few pages', async () => {
-        const { page } = await open('demo.html');
-        await allText(page);
-        const pdf = join(scratch, 'demo.pdf');
-        writeFileSync(pdf, await page.pdf({ format: 'A4', printBackground: false }));
-        const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
-        // Persian as the PDF holds it: letters in their contextual forms, marks
-        // apart, runs of the other direction between embedding marks.
-        const words = (text) =>
-            text
-                .normalize('NFKC')
-                .replace(/[\u202a-\u202e]/g, ' ')
-                .replace(/[\u200c-\u200f]|[\u064b-\u065f]|\u0670/g, '')
-                .split(/[\s.,:;!?()«»،؛؟]+/)
-                .filter((w) => w.length > 1);
-        const printed = new Set(words(execFileSync('pdftotext', [pdf, '-']).toString()));
-        // Words that a PDF's text reorders or splits (numbers with signs, some
-        // ligatures) aside, all of them.
-        for (const name of ['prose.prz', 'long.prz']) {
-            const own = [...new Set(words(converted(sampleBytes[name])))];
-            const missing = own.filter((w) => !printed.has(w));
-            assert.ok(
-                missing.length <= own.length * 0.05,
-                `${name}: ${missing.length} of ${own.length} missing: ${missing.slice(0, 10).join(' ')}`,
-            );
+    // The printed lines of a PDF, in order: the words that pdftotext -bbox
+    // finds on each page, by their middles from the top, each in the line
+    // above unless it stands below that line's words; each line with the
+    // middle of its words' tops and bottoms.
+    function printedLines(pdf) {
+        const words = [];
+        let sheet = 0;
+        const xml = execFileSync('pdftotext', ['-bbox', pdf, '-']).toString();
+        for (const m of xml.matchAll(
+            /<page|<word xMin="[-\d.]+" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="([-\d.]+)">([^<]*)/g,
+        )) {
+            if (m[0] === '<page') ++sheet;
+            else words.push({ sheet, top: Number(m[1]), bottom: Number(m[2]), text: m[3] });
         }
-        assert.ok(pages <= 40, `${pages} pages`);
+        const middle = (word) => (word.top + word.bottom) / 2;
+        words.sort((a, b) => a.sheet - b.sheet || middle(a) - middle(b));
+        const lines = [];
+        for (const word of words) {
+            const line = lines.at(-1);
+            if (line?.sheet === word.sheet && middle(word) < Math.max(...line.words.map((w) => w.bottom)))
+                line.words.push(word);
+            else lines.push({ sheet: word.sheet, words: [word] });
+        }
+        const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+        return lines.map(({ sheet, words }) => ({
+            sheet,
+            top: median(words.map((w) => w.top)),
+            bottom: median(words.map((w) => w.bottom)),
+            text: words.map((w) => w.text).join(''),
+        }));
+    }
+    // A line's letters, digits and signs, in any order (a PDF's text of a
+    // right-to-left line comes in its own order): presentation forms as their
+    // letters, marks, blanks and the direction's controls left out, brackets
+    // and quotes as one.
+    const letters = (text) =>
+        [
+            ...text
+                .normalize('NFKC')
+                .replace(/\s|[\u200c-\u200f\u202a-\u202e]|[\u064b-\u065f]|\u0670/g, '')
+                .replace(/[()«»]/g, '('),
+        ]
+            .sort()
+            .join('');
+
+    test('prints each document whole in its own face, line by line as laid out, in a few pages', async () => {
+        const { page, settled } = await open('print.html');
+        assert.ok(
+            settled.every((s) => s === 'ok'),
+            settled.join(),
+        );
+        await allText(page);
+        const pdf = join(scratch, 'print.pdf');
+        const margin = '10mm';
+        const sheet = {
+            format: 'A4',
+            printBackground: false,
+            margin: { top: margin, bottom: margin, left: margin, right: margin },
+        };
+        writeFileSync(pdf, await page.pdf(sheet));
+        const views = await page.evaluate(() =>
+            [...document.querySelectorAll('prz-view')].map((v) => ({
+                src: v.src.split('/').pop(),
+                pcfont: v.pcfont,
+                pcsize: v.pcsize || undefined,
+                width: v.getBoundingClientRect().width,
+            })),
+        );
         await page.close();
+        // Each document's face embedded, and no other font for its Persian.
+        const fonts = execFileSync('pdffonts', [pdf]).toString();
+        for (const face of ['Kavandi', 'Dalvasi']) assert.match(fonts, new RegExp(`\\+${face}\\s`));
+        assert.doesNotMatch(fonts, /DejaVu|Noto|FreeSans|Serif/);
+        // The text is the documents' Unicode: chromium gives the letters
+        // themselves, firefox their presentation forms, neither the glyph codes.
+        const text = execFileSync('pdftotext', [pdf, '-']).toString();
+        assert.doesNotMatch(text, /[\uf000-\uf0ff]/);
+        if (chromium) assert.doesNotMatch(text, /[\ufb50-\ufdff\ufe70-\ufeff]/);
+        // One printed line for each laid-out line that shows something, each
+        // of that line's text, none over the next.
+        const laidOut = [];
+        for (const { src, ...options } of views) {
+            const layout = await layoutDocument(sampleBytes[src], options);
+            laidOut.push(...laidOutLines(layout, sampleBytes[src]).filter((line) => letters(line.text) !== ''));
+        }
+        const printed = printedLines(pdf);
+        assert.deepEqual(
+            printed.map((line) => letters(line.text)),
+            laidOut.map((line) => letters(line.text)),
+        );
+        printed.forEach((line, n) => {
+            const next = printed[n + 1];
+            if (next?.sheet === line.sheet) assert.ok(line.bottom <= next.top + 0.5, `line ${n} over the next`);
+        });
+        const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+        assert.ok(pages <= 4, `${pages} pages`);
     });
 });
 
