@@ -2,8 +2,11 @@
 // it: the plug-in's window (the buttons row on top, the scroll bar's strip
 // down the left, the white page), the canvas under a transparent text layer
 // (in "PRZ Blank", a font of empty glyphs: prz-painter.js); the document as
-// plain text where the engine cannot run; for printing the text alone. One constructed style sheet for every view, so
-// that a Content-Security-Policy without 'unsafe-inline' styles allows it.
+// plain text where the engine cannot run; for printing, the text layer
+// alone in the view's face (--prz-face; the web faces map text to their
+// glyphs), Latin runs in the Latin face at its size, each line as laid out.
+// One constructed style sheet for every view, so that a
+// Content-Security-Policy without 'unsafe-inline' styles allows it.
 // The host's size comes from its width and height attributes
 // (--prz-width, --prz-height) unless the page's CSS gives it another.
 import { LATIN_FACE } from './prz-font-metrics.js';
@@ -58,7 +61,7 @@ dialog { font: 13px sans-serif; white-space: pre-line; }
   .prz-scroll { position: static; overflow: visible; }
   .prz-layer { height: auto; color: #000; font-family: var(--prz-face, sans-serif), "PRZ ${LATIN_FACE}"; }
   .prz-chunk { position: static; overflow: visible; }
-  .prz-latin { font-size: var(--prz-latin-px); }
+  .prz-latin { font-size: var(--prz-latin-px); line-height: 0; }
 }`;
 
 let sheet = null;

@@ -17,7 +17,7 @@ from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 from tools import encoding_table, format_facts, identity
-from tools.fonts import build_fonts  # the faces' sources and weights
+from tools.fonts import build_fonts, glyph_plan, web_fonts  # build_fonts: the faces' sources and weights
 
 FACES = tuple(identity.faces())
 PERSIAN_BYTES = frozenset(format_facts.bytes_of_class("persian"))
@@ -247,6 +247,20 @@ class FacesTest(unittest.TestCase):
                 self.assertTrue(face.font["OS/2"].ulCodePageRange1 & (1 << 31))
                 unicode_tables = [t for t in face.font["cmap"].tables if t.platformID in (0, 3) and t.platEncID != 0]
                 self.assertEqual(unicode_tables, [], "a Unicode cmap would make GDI map through the code page")
+
+    def test_the_web_face_keeps_the_codes_and_maps_a_documents_text_to_the_glyphs_that_show_it(self):
+        codes = web_fonts.text_codes(glyph_plan.read_glyph_table())
+        texts = {t for b, t in encoding_table.byte_text().items() if b in PERSIAN_BYTES}
+        for name, face in self.faces.items():
+            with self.subTest(face=name):
+                font, _ = web_fonts.persian_web_font(face.path, codes)
+                cmap = font.getBestCmap()
+                self.assertEqual({c: cmap[c] for c in face.symbol}, face.symbol)
+                self.assertEqual({c for t in texts for c in t if ord(c) > 0x7F} - {chr(c) for c in cmap}, set())
+                for character, code in codes.items():
+                    glyph = font["glyf"][cmap[ord(character)]]
+                    shown = tuple(glyph.getCoordinates(font["glyf"])[0]) if glyph.numberOfContours else ()
+                    self.assertEqual(shown, face.outline(code), f"U+{ord(character):04X}")
 
 
 class GeneratorTest(unittest.TestCase):
