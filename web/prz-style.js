@@ -59,9 +59,10 @@ dialog { font: 13px sans-serif; white-space: pre-line; }
   :host { display: block; height: auto !important; overflow: visible; contain: none; }
   .prz-canvas, .prz-buttons, .prz-bar, dialog { display: none; }
   .prz-scroll { position: static; overflow: visible; }
-  .prz-layer { height: auto; color: #000; font-family: var(--prz-face, sans-serif), "PRZ ${LATIN_FACE}"; }
+  .prz-layer { height: auto; color: #000; font-family: var(--prz-face, sans-serif); }
   .prz-chunk { position: static; overflow: visible; }
-  .prz-latin { font-size: var(--prz-latin-px); line-height: 0; }
+  .prz-latin { font: var(--prz-latin-px) / 0 "PRZ ${LATIN_FACE}"; }
+  .prz-digits { unicode-bidi: isolate; direction: ltr; }
 }`;
 
 let sheet = null;

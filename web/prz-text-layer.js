@@ -4,7 +4,8 @@
 // its words with the bytes that end them (blanks, line breaks), so that the
 // layer's text, read in order, is the document's text, and a phrase is found
 // across words; a line that its line break does not end ends in a <br>; a
-// run of Latin words is a span (printed at the Latin font's size). The
+// run of Latin words is a span, and so is a digits word (each printed as
+// drawn). The
 // lines come in chunks, each a block of lines a line step apart at its first
 // line's top, filled and laid out one task at a time: the chunks in view
 // first, then the others in order, so that no task holds the page long.
@@ -21,7 +22,8 @@ export class TextLayer {
     #chunks = []; // [first line, end line) of each chunk, and its element
     #page = null;
     #lines = null;
-    #pieces = null; // the document's text by byte, until every chunk is filled
+    #pieces = null; // the document's text by byte, and its bytes, until every chunk is filled
+    #bytes = null;
     #unfilled = 0;
 
     constructor(layer) {
@@ -50,6 +52,7 @@ export class TextLayer {
         this.#page = page;
         this.#lines = lines;
         this.#pieces = bytePieces(bytes);
+        this.#bytes = bytes;
         this.#layer.textContent = '';
         this.#chunks = [];
         for (let first = 0; first < lines.count; first += CHUNK_LINES) {
@@ -84,20 +87,29 @@ export class TextLayer {
             for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
             let text = '';
             for (let w = lines.starts[n], next; w < lines.starts[n + 1]; w = next) {
-                const latin = FONTS[page.get(w, 'font')] === 'latin';
-                for (next = w + 1; next < lines.starts[n + 1]; ++next)
-                    if ((FONTS[page.get(next, 'font')] === 'latin') !== latin) break;
+                const kind = this.#kind(w);
+                for (next = w + 1; next < lines.starts[n + 1] && this.#kind(next) === kind;) ++next;
                 const run = this.#pieces.slice(page.get(w, 'textStart'), page.get(next - 1, 'textEnd')).join('');
-                html.push(latin ? `<span class="prz-latin">${escapeHtml(run)}</span>` : escapeHtml(run));
+                html.push(kind ? `<span class="${kind}">${escapeHtml(run)}</span>` : escapeHtml(run));
                 text += run;
             }
             if (!text.endsWith('\n')) html.push('<br>');
         }
         element.innerHTML = html.join('');
-        if (--this.#unfilled === 0) this.#pieces = null;
+        if (--this.#unfilled === 0) this.#pieces = this.#bytes = null;
         // Laid out now, in the task that filled it, so that the cost falls
         // where the tasks' slices count it rather than in the next frame.
         void element.offsetHeight;
+    }
+
+    // The class of word w's span, which prints it as drawn: a Latin word's
+    // in the Latin face; a digits word's (Latin bytes drawn in the Persian
+    // face) left to right on its own; none for a Persian word.
+    #kind(w) {
+        const page = this.#page;
+        if (FONTS[page.get(w, 'font')] === 'latin') return 'prz-latin';
+        const bytes = this.#bytes.subarray(page.get(w, 'textStart'), page.get(w, 'textEnd'));
+        return bytes.length > 0 && bytes.every((b) => b >= 0x20 && b < 0x80) ? 'prz-digits' : '';
     }
 
     // What a selection range copies as when it lies in this layer: the

@@ -7,13 +7,14 @@ characters (the TrueType faces keep their symbol cmap only, for GDI). The
 same cmap maps the Unicode text of a document's text layer, which prints in
 the face, to copies of the glyphs that show it: each letter's base
 character to its isolated form, its presentation forms (lam-alef too) to
-those forms, the signs, marks and blank above ASCII, and heh's hamza above
+those forms, the signs, marks and blank, and heh's hamza above
 (a text holds heh with hamza as the pair) to a mark of the merged glyph's
 hamza. The faces have no GSUB, so browsers join the letters with
 HarfBuzz's fallback shaping, which picks the presentation forms' glyphs.
-ASCII but the blank is the Latin face's, which prints Latin words. The
-Latin face is the font our Wine prefix gives "Arial", cut down to the ASCII
-that Latin words draw, without kerning (TextOutA does not kern).
+ASCII that no sign shows maps to its own code, as a digits word draws it
+(Latin words print in the Latin face). The Latin face is the font our Wine
+prefix gives "Arial", cut down to the ASCII that Latin words draw, without
+kerning (TextOutA does not kern).
 
 The text layer over the drawing is transparent: its font, "PRZ Blank",
 gives every character a document's text holds one empty glyph of one
@@ -75,10 +76,11 @@ def text_codes(table):
     """{character: glyph code} of the Unicode text that the codes show (the
     glyph-form table `table`, glyph_plan's): a letter's form by its
     presentation form, and its base character by the isolated form (by its
-    one form where it has no other); a sign, mark, blank or non-joiner above
-    ASCII by itself, and the blank. A character whose byte the plug-in draws
-    with another's glyph (sukun as the blank, heh goal's forms as heh's)
-    maps to that glyph, as shown."""
+    one form where it has no other); a sign, mark, blank or non-joiner by
+    itself. A character whose byte the plug-in draws with another's glyph
+    (sukun as the blank, heh goal's forms as heh's) maps to that glyph, as
+    shown; the other ASCII characters to their own codes, which a digits
+    word (Latin bytes drawn in the Persian face) draws."""
     codes = {}
     for code, glyph in plan(table).items():
         if glyph.kind == "letter":
@@ -87,7 +89,7 @@ def text_codes(table):
                 codes[shown] = code
             if len(glyph.text) == 1 and (glyph.form == "isol" or glyph.text not in codes):
                 codes[glyph.text] = code
-        elif glyph.kind != "ascii" and (glyph.text == " " or ord(glyph.text) > 0x7F):
+        elif glyph.kind != "ascii":
             codes[glyph.text] = code
     for byte in sorted(PERSIAN_BYTES):
         text = BYTE_TEXT.get(byte, "")
@@ -97,6 +99,9 @@ def text_codes(table):
             for shown in (PRESENTATION_FORMS.get((text, form)), form == "isol" and text):
                 if code and shown:
                     codes.setdefault(shown, code)
+    # The rest of ASCII as a digits word's bytes draw: digits as Persian ones.
+    for code in range(0x21, 0x7F):
+        codes.setdefault(chr(code), code)
     return codes
 
 
