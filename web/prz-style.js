@@ -4,7 +4,8 @@
 // (in "PRZ Blank", a font of empty glyphs: prz-painter.js); the document as
 // plain text where the engine cannot run; for printing, the text layer
 // alone in the view's face (--prz-face; the web faces map text to their
-// glyphs), Latin runs in the Latin face at its size, each line as laid out.
+// glyphs), Latin runs in the Latin face at its size, digits words left to
+// right, each line as laid out.
 // One constructed style sheet for every view, so that a
 // Content-Security-Policy without 'unsafe-inline' styles allows it.
 // The host's size comes from its width and height attributes

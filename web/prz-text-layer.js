@@ -4,11 +4,11 @@
 // its words with the bytes that end them (blanks, line breaks), so that the
 // layer's text, read in order, is the document's text, and a phrase is found
 // across words; a line that its line break does not end ends in a <br>; a
-// run of Latin words is a span, and so is a digits word (each printed as
-// drawn). The
-// lines come in chunks, each a block of lines a line step apart at its first
-// line's top, filled and laid out one task at a time: the chunks in view
-// first, then the others in order, so that no task holds the page long.
+// run of Latin words is a span, and so is a digits word, each to print as
+// drawn. The lines come in chunks, each a block of lines a line step apart
+// at its first line's top, filled and laid out one task at a time: the
+// chunks in view first, then the others in order, so that no task holds the
+// page long.
 import { FONTS } from './prz-layout.js';
 import { bytePieces } from './prz-text.js';
 
@@ -22,8 +22,8 @@ export class TextLayer {
     #chunks = []; // [first line, end line) of each chunk, and its element
     #page = null;
     #lines = null;
-    #pieces = null; // the document's text by byte, and its bytes, until every chunk is filled
-    #bytes = null;
+    #pieces = null; // the document's text by byte, until every chunk is filled
+    #bytes = null; // the document, as long
     #unfilled = 0;
 
     constructor(layer) {
