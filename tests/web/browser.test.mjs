@@ -880,10 +880,14 @@ describe('printing', () => {
             else lines.push({ sheet: word.sheet, words: [word] });
         }
         const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+        const persian = words.filter((w) => /[\u0600-\u06ff\ufb50-\ufeff]/.test(w.text));
         return lines.map(({ sheet, words }) => ({
             sheet,
             top: median(words.map((w) => w.top)),
             bottom: median(words.map((w) => w.bottom)),
+            // Where the Persian face's words stand (their bottoms: a mark lifts
+            // a word's top alone), if the line has any.
+            persianBottom: median(words.filter((w) => persian.includes(w)).map((w) => w.bottom)),
             text: words.map((w) => w.text).join(''),
         }));
     }
@@ -935,11 +939,13 @@ describe('printing', () => {
         assert.doesNotMatch(text, /[\uf000-\uf0ff]/);
         if (chromium) assert.doesNotMatch(text, /[\ufb50-\ufdff\ufe70-\ufeff]/);
         // One printed line for each laid-out line that shows something, each
-        // of that line's text, none over the next.
+        // of that line's text, none over the next, a document's lines as far
+        // apart as laid out (a CSS pixel is 0.75 points).
         const laidOut = [];
-        for (const { src, ...options } of views) {
+        for (const [view, { src, ...options }] of views.entries()) {
             const layout = await layoutDocument(sampleBytes[src], options);
-            laidOut.push(...laidOutLines(layout, sampleBytes[src]).filter((line) => letters(line.text) !== ''));
+            for (const line of laidOutLines(layout, sampleBytes[src]))
+                if (letters(line.text) !== '') laidOut.push({ ...line, view });
         }
         const printed = printedLines(pdf);
         assert.deepEqual(
@@ -948,7 +954,14 @@ describe('printing', () => {
         );
         printed.forEach((line, n) => {
             const next = printed[n + 1];
-            if (next?.sheet === line.sheet) assert.ok(line.bottom <= next.top + 0.5, `line ${n} over the next`);
+            if (next?.sheet !== line.sheet) return;
+            assert.ok(line.bottom <= next.top + 0.5, `line ${n} over the next`);
+            if (laidOut[n].view !== laidOut[n + 1].view || !line.persianBottom || !next.persianBottom) return;
+            const step = (laidOut[n + 1].top - laidOut[n].top) * 0.75;
+            assert.ok(
+                Math.abs(next.persianBottom - line.persianBottom - step) < 0.5,
+                `line ${n}: not ${step} pt apart`,
+            );
         });
         const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
         assert.ok(pages <= 4, `${pages} pages`);
