@@ -11,7 +11,8 @@
 //   - within a run TextOutA moves its pen past a glyph by its advance as
 //     GDI renders it: the width, but for some glyphs of the Latin face at
 //     the small ems that GDI draws one bit a pixel, hinted in full, whose
-//     advances GDI gave once (prz-latin-advances.js).
+//     advances GDI gave once (prz-latin-advances.js); the hinting fits each
+//     glyph's outline to its advance there.
 // tests/web/plugin_match.test.mjs holds this against GDI under Wine.
 import { FACES, FIRST_MEASURED, LATIN_FACE } from './prz-font-metrics.js';
 import { FIRST_RUN_CODE, LATIN_RUN_ADVANCES } from './prz-latin-advances.js';
@@ -24,18 +25,28 @@ function mulFix(a, b) {
 }
 
 // How far TextOutA's pen moves past each code 0..255 of `face` at an em of
-// px pixels within a run, given its widths.
-function runAdvances(face, px, widths) {
-    const advances = widths.slice();
+// px pixels within a run, given its widths (`runAdvances`); and where GDI
+// hints the glyphs in full, fitting each outline to its hinted advance, the
+// horizontal scale that does the same to each glyph (`glyphScales`, null
+// elsewhere).
+function inRun(face, px, widths) {
+    const runAdvances = widths.slice();
     const given = face === LATIN_FACE && LATIN_RUN_ADVANCES[px];
-    if (given) advances.set(given.split(' ').map(Number), FIRST_RUN_CODE);
-    return advances;
+    if (!given) return { runAdvances, glyphScales: null };
+    runAdvances.set(given.split(' ').map(Number), FIRST_RUN_CODE);
+    const { advances, unitsPerEm } = FACES[face];
+    const glyphScales = new Float64Array(256).fill(1);
+    advances.forEach((advance, i) => {
+        const code = FIRST_MEASURED + i;
+        if (advance > 0) glyphScales[code] = (runAdvances[code] * unitsPerEm) / (advance * px);
+    });
+    return { runAdvances, glyphScales };
 }
 
 // The widths of the codes 0..255 (the control codes 0..31 as wide as the
-// blank, as the engine completes them), the advances within a run that one
-// TextOutA draws (`runAdvances`, the same codes) and the text metrics of
-// `face` (a name of prz-font-metrics.js) at an em of px pixels (px >= 0).
+// blank, as the engine completes them), how one TextOutA draws them in a run
+// (inRun) and the text metrics of `face` (a name of prz-font-metrics.js) at
+// an em of px pixels (px >= 0).
 export function deviceFont(face, px) {
     const f = FACES[face];
     const upm = f.unitsPerEm;
@@ -55,7 +66,7 @@ export function deviceFont(face, px) {
         face,
         px,
         widths,
-        runAdvances: runAdvances(face, px, widths),
+        ...inRun(face, px, widths),
         ascent,
         descent,
         height: ascent + descent,

@@ -2,11 +2,11 @@
 // line's ink (the pixels darker than mid-grey) stands within 1 pixel of the
 // DLL's at its top and bottom and within 2 pixels at its left and right
 // ends, in chromium and firefox, for documents at each face and at sizes
-// from 14 to 48, long Latin runs among them (the painter places their glyphs
-// where TextOutA does, prz-latin-advances.js). GDI hints its glyphs and the
-// browsers do not, and it draws a thin mark lighter: where a mark is a
-// line's top or bottom, its ink may stand 2 or 3 pixels from the DLL's, on
-// up to 3 lines in 200, none further. The DLL's pictures come from przhost
+// from 14 to 48, long Latin runs among them (the painter places and fits
+// their glyphs as TextOutA draws them, prz-latin-advances.js). GDI hints
+// its glyphs and the browsers do not, and it draws a thin mark lighter:
+// where a mark is a line's top or bottom, its ink may stand 2 or 3 pixels
+// from the DLL's, on up to 3 lines in 200, none further. The DLL's pictures come from przhost
 // under Wine (--screenshot), the viewer's from its canvas.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -43,12 +43,13 @@ const latinRuns = Buffer.concat([
     Buffer.from('Pack my box with five dozen liquor jugs, 0987654321. '.repeat(2), 'latin1'),
 ]);
 // Long Latin runs at sizes whose Latin ems GDI draws one bit a pixel (14
-// and 16: ems 10 and 12), where TextOutA moves past some glyphs by other
-// than their widths, and at larger ones, where it moves by the widths.
+// and 18: ems 10 and 14), where TextOutA moves past some glyphs by other
+// than their widths and its hinting fits each glyph to its advance, and at
+// larger ones, where it moves by the widths.
 const documents = [
     { name: 'poem.prz', bytes: samples.find((s) => s.name === 'poem.prz').bytes, sizes: [14, 24, 48] },
     { name: 'prose.prz', bytes: samples.find((s) => s.name === 'prose.prz').bytes, sizes: [14, 24, 48] },
-    { name: 'latin-runs.prz', bytes: new Uint8Array(latinRuns), sizes: [14, 16, 24, 36, 48] },
+    { name: 'latin-runs.prz', bytes: new Uint8Array(latinRuns), sizes: [14, 18, 24, 36, 48] },
 ];
 const WIDTH = 640;
 const Concurrent = 4; // przhost runs at once in the session
