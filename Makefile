@@ -58,6 +58,19 @@ format-facts: native
 	@$(PYTHON) -m tools.format_facts --write $(NATIVE)/engine/prz-format-facts
 	@$(PYTHON) -m tools.identity --write $(NATIVE)/engine/prz-identity-facts
 
+# web/prz-latin-advances.js anew from GDI under Wine: how far TextOutA moves
+# past each Latin glyph within a run where that is not its width
+# (tests/web/plugin_match.test.mjs holds it to GDI), in a Wine session of its own.
+LATIN_SESSION := $(BUILD)/latin-advances-session
+.PHONY: latin-advances
+latin-advances: win32 wineprefix
+	@tests/wine/wine-session.sh start $(LATIN_SESSION) $(abspath $(PREFIX)) $(abspath $(FONTS)) win32
+	@ems=$$($(PYTHON) -m tools.web.latin_advances --ems); \
+	  for what in --metrics --run-advances; do \
+	    tests/wine/run-in-wine.sh $(LATIN_SESSION) $(WIN32)/przhost.exe $$what $$ems Arial || exit; \
+	  done > $(LATIN_SESSION)/gdi.txt; status=$$?; tests/wine/wine-session.sh stop $(LATIN_SESSION); \
+	  [ $$status = 0 ] && $(PYTHON) -m tools.web.latin_advances web/prz-latin-advances.js < $(LATIN_SESSION)/gdi.txt
+
 # The viewer for current browsers, in $(BUILD)/web: the engine compiled to
 # WebAssembly with Debian's clang in a tree of its own ($(BUILD)/wasm), the
 # drop-in script and its modules, the faces as web fonts with their metrics,

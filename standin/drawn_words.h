@@ -4,16 +4,19 @@
 //     window, through the DLL's import table, with the font selected for it;
 //   - the device's metrics of faces at a range of sizes, each font made as
 //     NPP_New makes it (height -size): GetCharWidthA of 32..255 and
-//     GetTextMetricsA.
+//     GetTextMetricsA, or how far TextOutA's pen moves past each glyph of
+//     32..255 within a run.
 #pragma once
 
 #include "standin/benchmark.h"
+#include "standin/capture.h"
 #include "standin/page_window.h"
 #include "standin/paths.h"
 #include "standin/plugin_fonts.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,9 +78,59 @@ inline bool writeWords(const std::string& path, const std::vector<std::vector<Ca
     return std::fclose(out) == 0;
 }
 
+// The rightmost column that TextOutA inks drawing `text` at x 0 on the
+// white `pixels` of the DIB selected into `dc`, -1 for none.
+inline int rightmostInk(HDC dc, const uint32_t* pixels, int width, int height, const std::string& text)
+{
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TextOutA(dc, 0, 0, text.data(), int(text.size()));
+    GdiFlush();
+    for (int x = width - 1; x >= 0; --x)
+        for (int y = 0; y < height; ++y)
+            if ((pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) != 0xFFFFFF) return x;
+    return -1;
+}
+
+// How far TextOutA's pen moves past each glyph of 32..255 within a run in
+// the font selected into `screen`, from the pixels it draws: the right edge
+// of the glyph followed by blanks and a reference glyph, less that of the
+// blanks and the reference alone (the blanks keep the reference clear of
+// the glyph's own ink). GDI renders a glyph as the font's gasp table says:
+// Wine's FreeType hints a glyph it draws one bit a pixel in full, advance
+// included, where the widths GetCharWidthA reports keep the outline's
+// advance rounded, so that some Latin glyphs stand apart from those widths
+// at the sizes drawn so.
+inline std::vector<int> runAdvances(HDC screen, int cellHeight)
+{
+    const int width = 8 * cellHeight + 16, height = 2 * cellHeight + 16;
+    HDC dc = CreateCompatibleDC(screen);
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = createPixelBitmap(dc, width, height, &pixels);
+    HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ previousFont = SelectObject(dc, GetCurrentObject(screen, OBJ_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const auto edge = [&](const std::string& text) { return rightmostInk(dc, pixels, width, height, text); };
+    std::string reference;
+    for (int code = 33; code <= 255 && edge(reference) < 0; ++code) reference.assign(1, char(code));
+    const int blank = edge(" " + reference) - edge(reference);
+    const std::string padded = std::string(blank > 0 ? size_t(2 * cellHeight / blank + 1) : 0, ' ') + reference;
+    const int paddedEdge = edge(padded);
+    std::vector<int> advances;
+    for (int code = 32; code <= 255; ++code) advances.push_back(edge(char(code) + padded) - paddedEdge);
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return advances;
+}
+
 // przhost --metrics: one line per face and size, "FACE SIZE ASCENT DESCENT
-// HEIGHT EXTERNAL-LEADING WIDTH32 .. WIDTH255", as the device gives them.
-inline int metricsMain(const std::vector<std::string>& faces, int first, int last)
+// HEIGHT EXTERNAL-LEADING WIDTH32 .. WIDTH255", as the device gives them;
+// with runAdvances (przhost --run-advances) "FACE SIZE ADVANCE32 ..
+// ADVANCE255" instead.
+inline int metricsMain(const std::vector<std::string>& faces, int first, int last, bool runAdvances)
 {
     HDC dc = GetDC(nullptr);
     SetMapMode(dc, MM_TEXT);
@@ -85,13 +138,20 @@ inline int metricsMain(const std::vector<std::string>& faces, int first, int las
         for (int size = first; size <= last; ++size) {
             HFONT font = createPluginFont(size, face);
             HGDIOBJ previous = SelectObject(dc, font);
-            int widths[224] = {};
-            TEXTMETRICA metrics{};
-            GetCharWidthA(dc, 32, 255, widths);
-            GetTextMetricsA(dc, &metrics);
-            std::printf("%s %d %ld %ld %ld %ld", face.c_str(), size, metrics.tmAscent, metrics.tmDescent,
-                        metrics.tmHeight, metrics.tmExternalLeading);
-            for (int w : widths) std::printf(" %d", w);
+            std::printf("%s %d", face.c_str(), size);
+            if (runAdvances) {
+                TEXTMETRICA metrics{};
+                GetTextMetricsA(dc, &metrics);
+                for (int advance : drawn::runAdvances(dc, metrics.tmHeight)) std::printf(" %d", advance);
+            } else {
+                int widths[224] = {};
+                TEXTMETRICA metrics{};
+                GetCharWidthA(dc, 32, 255, widths);
+                GetTextMetricsA(dc, &metrics);
+                std::printf(" %ld %ld %ld %ld", metrics.tmAscent, metrics.tmDescent, metrics.tmHeight,
+                            metrics.tmExternalLeading);
+                for (int w : widths) std::printf(" %d", w);
+            }
             std::printf("\n");
             SelectObject(dc, previous);
             DeleteObject(font);

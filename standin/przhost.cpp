@@ -78,6 +78,8 @@ const char Usage[] = "usage: przhost [OPTIONS] PAGE.html | DOCUMENT.prz\n"
                      "  --metrics FIRST:LAST FACES  print the device's widths of 32..255 and text\n"
                      "                      metrics of each face (comma-separated) made as the\n"
                      "                      plug-in makes its fonts, at heights -FIRST..-LAST\n"
+                     "  --run-advances FIRST:LAST FACES  the same for how far TextOutA's pen moves\n"
+                     "                      past each glyph of 32..255 within a run\n"
                      "  --log FILE          write every call made into the plug-in to FILE, one\n"
                      "                      line each (\"-\": standard output)\n"
                      "  --bench             time paints of the document (default: the 31999-byte\n"
@@ -145,6 +147,7 @@ struct Options {
     std::string log;
     std::vector<std::string> metricsFaces;
     int metricsFirst = 0, metricsLast = -1;
+    bool runAdvances = false;  // --run-advances rather than --metrics
     bool bench = false;
     bool frameSize = false;
     int paints = 200;
@@ -231,10 +234,11 @@ int parseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (arg == "--words" && hasValue) {
             options.words = argv[++i];
-        } else if (arg == "--metrics" && i + 2 < argc) {
+        } else if ((arg == "--metrics" || arg == "--run-advances") && i + 2 < argc) {
             char end = 0;
             if (std::sscanf(argv[++i], "%d:%d%c", &options.metricsFirst, &options.metricsLast, &end) != 2)
-                return usageError("--metrics wants FIRST:LAST, as 5:100, and faces");
+                return usageError(arg + " wants FIRST:LAST, as 5:100, and faces");
+            options.runAdvances = arg == "--run-advances";
             for (std::string faces = argv[++i]; !faces.empty();) {
                 const size_t comma = std::min(faces.find(','), faces.size());
                 options.metricsFaces.push_back(faces.substr(0, comma));
@@ -572,7 +576,8 @@ int main()
     if (const int status = parseOptions(int(argv.size()), argv.data(), options)) return status < 0 ? 0 : status;
 
     if (!options.metricsFaces.empty())
-        return standin::drawn::metricsMain(options.metricsFaces, options.metricsFirst, options.metricsLast);
+        return standin::drawn::metricsMain(options.metricsFaces, options.metricsFirst, options.metricsLast,
+                                           options.runAdvances);
     const std::string pluginPath =
         fullPath(options.plugin.empty() ? besideThisProgram(PRZ_PLUGIN_FILE) : options.plugin);
     if (options.bench)

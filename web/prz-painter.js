@@ -3,8 +3,10 @@
 // scroll strip, each at its left edge and at its top less the scroll offset,
 // standing on its font's ascent; Persian words and digits as glyph codes in
 // the Persian face, Latin words as their own bytes in the Latin face. Every
-// glyph stands where the layout's whole-pixel advances put it, as GDI
-// places it, not where the font's fractional advances would. The faces are
+// glyph stands where GDI places it within its word's run, at the
+// whole-pixel advances TextOutA moves by (a font's runAdvances), not where
+// the font's fractional advances would, and as wide as GDI's hinting makes
+// it where that fits glyphs to those advances (glyphScales). The faces are
 // web fonts, from where prz-resources.js says.
 import { BLANK_FILE, FACES, GLYPH_BASE, LATIN_FACE } from './prz-font-metrics.js';
 import { SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';
@@ -126,14 +128,20 @@ export class CanvasPainter {
                 ctx.font = fonts[font].css;
                 shown = font;
             }
-            const { widths, ascent } = fonts[font].metrics;
+            const { runAdvances, glyphScales, ascent } = fonts[font].metrics;
             const glyphs = GLYPHS[font];
             const y = table[f + field.top] - offset + ascent;
             for (let g = table[f + field.glyphStart], x = table[f + field.x], last = g + length; g < last; ++g) {
                 const code = glyphPool[g];
-                ctx.fillText(glyphs[code], x, y);
-                x += widths[code];
+                if (glyphScales) {
+                    ctx.setTransform(this.#ratio * glyphScales[code], 0, 0, this.#ratio, this.#ratio * x, 0);
+                    ctx.fillText(glyphs[code], 0, y);
+                } else {
+                    ctx.fillText(glyphs[code], x, y);
+                }
+                x += runAdvances[code];
             }
+            if (glyphScales) ctx.setTransform(this.#ratio, 0, 0, this.#ratio, 0, 0);
         }
         ctx.restore();
     }

@@ -13,6 +13,7 @@ import { samples, sourceDir, webModule } from './support.mjs';
 
 const { FACES, LATIN_FACE } = await webModule('prz-font-metrics.js');
 const { deviceFont, emPixels } = await webModule('prz-metrics.js');
+const { FIRST_RUN_CODE, LATIN_RUN_ADVANCES, RUN_EMS } = await webModule('prz-latin-advances.js');
 const { layoutDocument } = await webModule('prz-layout.js');
 
 const session = process.env.PRZ_WINE_SESSION;
@@ -62,6 +63,41 @@ test(
         }
     },
 );
+
+// Within a run TextOutA moves its pen past a glyph by its advance as GDI
+// renders it: the Latin face's as prz-latin-advances.js holds them at every
+// em it covers (make latin-advances writes it anew from GDI), the Persian
+// faces' their widths, at a few sizes (GDI is slow to tell: Concurrent runs
+// at once).
+test('within a run TextOutA advances by the Latin table and the Persian widths', { skip }, async () => {
+    const reported = async (sizes, faces) =>
+        (await inWineLater(runInWine, [session, przhost, '--run-advances', sizes, faces.join(',')])).stdout
+            .trim()
+            .split('\n')
+            .map((line) => line.trim().split(/\s+/));
+    const persian = Object.keys(FACES).filter((face) => face !== LATIN_FACE);
+    const [latin, ...persianRuns] = await Promise.all([
+        reported(`${RUN_EMS.first}:${RUN_EMS.last}`, [LATIN_FACE]),
+        ...[14, 24, 36].map((size) => reported(`${size}:${size}`, persian)),
+    ]);
+    assert.equal(latin.length, RUN_EMS.last - RUN_EMS.first + 1);
+    assert.ok(Object.keys(LATIN_RUN_ADVANCES).length > 0, 'some ems where GDI moves past its widths');
+    // Latin words draw printable ASCII only.
+    const codes = 127 - FIRST_RUN_CODE;
+    for (const [face, size, ...advances] of latin) {
+        const font = deviceFont(face, Number(size));
+        assert.deepEqual(
+            advances.slice(FIRST_RUN_CODE - 32, FIRST_RUN_CODE - 32 + codes).map(Number),
+            [...font.runAdvances.subarray(FIRST_RUN_CODE, FIRST_RUN_CODE + codes)],
+            `${face} at ${size} px`,
+        );
+    }
+    for (const [face, size, ...advances] of persianRuns.flat()) {
+        const font = deviceFont(face, Number(size));
+        assert.deepEqual(advances.map(Number), [...font.widths.subarray(32)], `${face} at ${size} px`);
+        assert.deepEqual([...font.runAdvances], [...font.widths], `${face} at ${size} px`);
+    }
+});
 
 // The demo's faces and sizes on every sample, and a few more on the short ones.
 const demo = [

@@ -2,10 +2,12 @@
 // line's ink (the pixels darker than mid-grey) stands within 1 pixel of the
 // DLL's at its top and bottom and within 2 pixels at its left and right
 // ends, in chromium and firefox, for documents at each face and at sizes
-// from 14 to 48. GDI hints its glyphs and the browsers do not, which moves
-// a mark's ink a pixel or two at some sizes: 2 lines in 100 may stand
-// within 3 pixels instead, none further. The DLL's pictures come from
-// przhost under Wine (--screenshot), the viewer's from its canvas.
+// from 14 to 48, long Latin runs among them (the painter places and fits
+// their glyphs as TextOutA draws them, prz-latin-advances.js). GDI hints
+// its glyphs and the browsers do not, and it draws a thin mark lighter:
+// where a mark is a line's top or bottom, its ink may stand 2 or 3 pixels
+// from the DLL's, on up to 3 lines in 200, none further. The DLL's pictures come from przhost
+// under Wine (--screenshot), the viewer's from its canvas.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -40,14 +42,14 @@ const latinRuns = Buffer.concat([
     Buffer.from([0x0a, 0xc8, 0xc7, 0xa0, 0xe4, 0xc7, 0xa0, 0xb1, 0xb2, 0xb3, 0xa0, 0xe3, 0xe4, 0xc7, 0x0a]),
     Buffer.from('Pack my box with five dozen liquor jugs, 0987654321. '.repeat(2), 'latin1'),
 ]);
-// Below 20 pixels GDI's hinting widens the Latin face's glyphs within a
-// run that one TextOutA draws (up to 10 pixels over a hundred letters at 10
-// pixels) past the widths it reports, which the viewer draws with: long
-// Latin runs are held to the DLL from 24 up.
+// Long Latin runs at sizes whose Latin ems GDI draws one bit a pixel (14
+// and 18: ems 10 and 14), where TextOutA moves past some glyphs by other
+// than their widths and its hinting fits each glyph to its advance, and at
+// larger ones, where it moves by the widths.
 const documents = [
     { name: 'poem.prz', bytes: samples.find((s) => s.name === 'poem.prz').bytes, sizes: [14, 24, 48] },
     { name: 'prose.prz', bytes: samples.find((s) => s.name === 'prose.prz').bytes, sizes: [14, 24, 48] },
-    { name: 'latin-runs.prz', bytes: new Uint8Array(latinRuns), sizes: [24, 36, 48] },
+    { name: 'latin-runs.prz', bytes: new Uint8Array(latinRuns), sizes: [14, 18, 24, 36, 48] },
 ];
 const WIDTH = 640;
 const Concurrent = 4; // przhost runs at once in the session
@@ -160,7 +162,7 @@ for (const browserName of ['chromium', 'firefox']) {
             const page = await newPage(browser, WIDTH + 40, 400);
             await page.goto(`${server.url}/blank.html`);
             await page.waitForFunction(() => customElements.get('prz-view'));
-            const near = [],
+            const near = [], // within 3 pixels in y only
                 far = [];
             let lines = 0;
             for (const c of cases) {
@@ -206,13 +208,13 @@ for (const browserName of ['chromium', 'firefox']) {
                     }
                     const dy = Math.max(Math.abs(box[0] - theirs[0]), Math.abs(box[1] - theirs[1]));
                     const dx = Math.max(Math.abs(box[2] - theirs[2]), Math.abs(box[3] - theirs[3]));
-                    if (dy > 3 || dx > 3) far.push(what);
-                    else if (dy > 1 || dx > 2) near.push(what);
+                    if (dy > 3 || dx > 2) far.push(what);
+                    else if (dy > 1) near.push(what);
                 });
             }
-            t.diagnostic(`${lines} lines, ${near.length} of them within 3 pixels only`);
+            t.diagnostic(`${lines} lines, ${near.length} of them within 3 pixels in y only`);
             assert.deepEqual(far, []);
-            assert.ok(near.length <= lines * 0.02, `${near.length} of ${lines} lines:\n${near.join('\n')}`);
+            assert.ok(near.length <= lines * 0.015, `${near.length} of ${lines} lines:\n${near.join('\n')}`);
         } finally {
             await browser.close();
         }

@@ -24,6 +24,10 @@ export interface DeviceFont {
     readonly face: string;
     readonly px: number;
     readonly widths: Int32Array;
+    /** How far GDI's TextOutA moves past each code within a run: the widths, but for some Latin glyphs at small sizes. */
+    readonly runAdvances: Int32Array;
+    /** Where GDI's hinting fits each glyph to its advance (those sizes), each glyph's horizontal scale; else null. */
+    readonly glyphScales: Float64Array | null;
     readonly ascent: number;
     readonly descent: number;
     readonly height: number;
