@@ -3,20 +3,21 @@
 // find, screen readers and printing. Each line holds the document's text of
 // its words with the bytes that end them (blanks, line breaks), so that the
 // layer's text, read in order, is the document's text, and a phrase is found
-// across words; a line that its line break does not end ends in a <br>. The
-// lines come in chunks, each a block of lines a line step apart at its first
-// line's top, filled and laid out one task at a time: the chunks in view
-// first, then the others in order, so that no task holds the page long.
+// across words. The lines come in chunks, each a block of lines a line step
+// apart at its first line's top, held as one text node under white-space:
+// pre: a line that its line break does not end, and a line the layout
+// skipped, end in a line feed the layer adds, which a copy leaves out. The
+// chunks are filled and laid out one task at a time: those in view first,
+// then the others in order, so that no task holds the page long.
 import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
 
-// As markup: a carriage return too, which the parser would make a line feed.
-const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0)};`);
-
 export class TextLayer {
     #layer;
-    #chunks = []; // [first line, end line) of each chunk, and its element
+    // [first line, end line) of each chunk, its element, and where in its
+    // text the line feeds the layer added stand, in order, once filled.
+    #chunks = [];
     #page = null;
     #lines = null;
     #pieces = null; // the document's text by byte, until every chunk is filled
@@ -53,7 +54,7 @@ export class TextLayer {
             element.className = 'prz-chunk';
             element.style.top = `${lines.top(first)}px`;
             this.#layer.append(element);
-            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element });
+            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element, added: null });
         }
         this.#unfilled = this.#chunks.length;
         return this.#chunks.length;
@@ -71,29 +72,37 @@ export class TextLayer {
     // top: a line the layout skipped (a word wider than the window) stays
     // empty.
     fillChunk(k) {
-        const { first, end, element } = this.#chunks[k];
+        const chunk = this.#chunks[k];
         const page = this.#page,
             lines = this.#lines,
             step = page.lineStep;
-        const html = [];
-        for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
-            for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
-            const text = this.#pieces
+        let text = '';
+        const added = [];
+        const lineFeed = () => {
+            added.push(text.length);
+            text += '\n';
+        };
+        for (let n = chunk.first, top = lines.top(n); n < chunk.end; ++n, top += step) {
+            for (; step > 0 && top < lines.top(n); top += step) lineFeed();
+            const line = this.#pieces
                 .slice(page.get(lines.starts[n], 'textStart'), page.get(lines.starts[n + 1] - 1, 'textEnd'))
                 .join('');
-            html.push(escapeHtml(text), text.endsWith('\n') ? '' : '<br>');
+            text += line;
+            if (!line.endsWith('\n')) lineFeed();
         }
-        element.innerHTML = html.join('');
+        chunk.element.textContent = text;
+        chunk.added = Uint32Array.from(added);
         if (--this.#unfilled === 0) this.#pieces = null;
         // Laid out now, in the task that filled it, so that the cost falls
         // where the tasks' slices count it rather than in the next frame.
-        void element.offsetHeight;
+        void chunk.element.offsetHeight;
     }
 
     // What a selection range copies as when it lies in this layer: the
-    // document's text it covers, which is the layer's text itself (a
-    // browser may add line ends where lines wrap); null for one that ends
-    // outside, which the browser copies as it does the page.
+    // document's text it covers, which is the layer's text less the line
+    // feeds the layer added (a browser's own copy keeps them, as line ends
+    // where lines wrap); null for one that ends outside, which the browser
+    // copies as it does the page.
     selectedText(range) {
         if (!range || range.collapsed) return null;
         const within = (node) => this.#layer.contains(node);
@@ -101,6 +110,19 @@ export class TextLayer {
         const whole = this.#layer.ownerDocument.createRange();
         whole.setStart(range.startContainer, range.startOffset);
         whole.setEnd(range.endContainer, range.endOffset);
-        return whole.toString();
+        let text = '';
+        for (const { element, added } of this.#chunks) {
+            const node = element.firstChild;
+            if (!node || !whole.intersectsNode(node)) continue;
+            let from = node === whole.startContainer ? whole.startOffset : 0;
+            const to = node === whole.endContainer ? whole.endOffset : node.length;
+            for (const at of added) {
+                if (at < from || at >= to) continue;
+                text += node.data.slice(from, at);
+                from = at + 1;
+            }
+            text += node.data.slice(from, to);
+        }
+        return text;
     }
 }
