@@ -13,6 +13,20 @@ import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
 
+// The document's text by byte for each page whose layers are being filled:
+// the views that share a layout (prz-layout.js) share it too, for as long
+// as one of them fills its layer.
+const fillingPieces = new WeakMap(); // page -> WeakRef to its pieces
+
+function piecesOf(page, bytes) {
+    let pieces = fillingPieces.get(page)?.deref();
+    if (!pieces) {
+        pieces = bytePieces(bytes);
+        fillingPieces.set(page, new WeakRef(pieces));
+    }
+    return pieces;
+}
+
 export class TextLayer {
     #layer;
     // [first line, end line) of each chunk, its element, and where in its
@@ -46,7 +60,7 @@ export class TextLayer {
     start(page, lines, bytes) {
         this.#page = page;
         this.#lines = lines;
-        this.#pieces = bytePieces(bytes);
+        this.#pieces = piecesOf(page, bytes);
         this.#layer.textContent = '';
         this.#chunks = [];
         for (let first = 0; first < lines.count; first += CHUNK_LINES) {
