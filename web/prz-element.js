@@ -452,13 +452,12 @@ export class PrzView extends ElementBase {
         const { width, height } = this.#box;
         const parameters = this.#parameters();
         const inputs = `${parameters.fontChoice} ${parameters.fontSize} ${width}`;
-        const bytes = this.#bytes;
         if (this.#laidOut !== inputs) {
-            this.#page = sharedLayOut(engine, bytes, { ...parameters, width });
+            ({ page: this.#page, bytes: this.#bytes } = sharedLayOut(engine, this.#bytes, { ...parameters, width }));
             this.#lines = new PageLines(this.#page);
             this.#laidOut = inputs;
             this.#textLayer.prepare(this.#page, height);
-            this.#fillText(bytes, inputs);
+            this.#fillText(this.#bytes, inputs);
         } else {
             this.#textLayer.prepare(this.#page, height);
         }
