@@ -1,14 +1,15 @@
 // The text layer: the page's lines as Unicode text (lang="fa", dir="rtl")
 // over the drawing, transparent, for selecting and copying, the browser's
 // find, screen readers and printing. Each line holds the document's text of
-// its words with the bytes that end them (blanks, line breaks), so that the
-// layer's text, read in order, is the document's text, and a phrase is found
-// across words. The lines come in chunks, each a block of lines a line step
-// apart at its first line's top, held as one text node under white-space:
-// pre: a line that its line break does not end, and a line the layout
-// skipped, end in a line feed the layer adds, which a copy leaves out. The
-// chunks are filled and laid out one task at a time: those in view first,
-// then the others in order, so that no task holds the page long.
+// its words with the bytes that end them (blanks, line breaks), so that a
+// phrase is found across words. The lines come in chunks, each a block of
+// lines a line step apart at its first line's top, held as one text node
+// under white-space: pre: a line that its line break does not end, and a
+// line the layout skipped, end in a line feed the layer adds, so that the
+// layer's text, read in order, is the document's text with those line feeds,
+// and a copy leaves them out. The chunks are filled and laid out one task at
+// a time: those in view first, then the others in order, so that no task
+// holds the page long.
 import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
