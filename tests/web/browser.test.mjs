@@ -750,6 +750,31 @@ describe('sizes', () => {
         await page.close();
     });
 
+    test("a window narrower than a word: the layer keeps the place of each line the layout skips, and copies as the document's text", async () => {
+        const { page } = await open('blank.html');
+        const copied = await page.evaluate(async () => {
+            const view = document.createElement('prz-view');
+            Object.assign(view, { width: '40', height: '300', src: 'poem.prz' });
+            document.body.append(view);
+            await view.textReady;
+            getSelection().selectAllChildren(view.shadowRoot.querySelector('.prz-layer'));
+            const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), cancelable: true });
+            document.dispatchEvent(copy);
+            getSelection().removeAllRanges();
+            return copy.clipboardData.getData('text/plain');
+        });
+        const bytes = sampleBytes['poem.prz'];
+        assert.equal(copied, converted(bytes));
+        const layout = await layoutDocument(bytes, { width: 40 });
+        const lines = laidOutLines(layout, bytes);
+        assert.ok(
+            lines.some((line, n) => n > 0 && line.top - lines[n - 1].top > layout.lineStep),
+            'the layout skips a line',
+        );
+        assertLinesAt(await layerLines(page, 0, lines), lines, layout.lineStep, 'narrow');
+        await page.close();
+    });
+
     test("a new pixel ratio (a zoom) makes the canvas anew at the device's pixels", async () => {
         const { page } = await open('demo.html');
         // As a zoom does, the window's size in CSS pixels changes with the ratio.
