@@ -363,7 +363,7 @@ export class PrzView extends ElementBase {
         if (src === null) return this.#fail('No document: the element has no src.', false);
         if (src.trim() === '') return this.#fail('No document: its src is empty.');
         const url = new URL(src, this.ownerDocument.baseURI);
-        fetchDocument(url, this.ownerDocument).then(
+        sharedFetch(url, this.ownerDocument).then(
             ({ bytes, type }) => {
                 if (load !== this.#loads) return;
                 const error = contentsError(contentsOf(bytes, type), url.href);
@@ -600,6 +600,21 @@ function selectionRange(doc, root) {
         return range ?? null;
     }
     return (root.getSelection?.() ?? selection).getRangeAt(0);
+}
+
+// The loads under way, by URL: views that load the same document at the
+// same time (a page of many embeds of one file) share one fetch, as a cache
+// would answer them.
+const loading = new Map();
+
+function sharedFetch(url, doc) {
+    if (!loading.has(url.href)) {
+        const load = fetchDocument(url, doc);
+        loading.set(url.href, load);
+        const done = () => loading.delete(url.href);
+        load.then(done, done);
+    }
+    return loading.get(url.href);
 }
 
 // The document at `url`, as bytes with the type it came with. A document of

@@ -713,6 +713,21 @@ test('a view far from the viewport keeps no canvas backing store, and is drawn w
     await page.close();
 });
 
+test('views that load one file at the same time fetch it once, and each shows it', async () => {
+    const { page } = await open('blank.html');
+    const fetched = () => server.requests.get('/poem.prz') ?? 0;
+    const before = fetched();
+    const texts = await page.evaluate(async () => {
+        const views = Array.from({ length: 3 }, () => document.body.appendChild(document.createElement('prz-view')));
+        for (const view of views) view.src = 'poem.prz';
+        await Promise.all(views.map((view) => view.ready));
+        return views.map((view) => view.text);
+    });
+    assert.deepEqual(texts, Array(3).fill(converted(sampleBytes['poem.prz'])));
+    assert.equal(fetched(), before + 1);
+    await page.close();
+});
+
 describe('sizes', () => {
     test('a view follows its box as the plug-in follows its window: percentages, CSS widths, a container that narrows', async () => {
         const { page, settled } = await open('sizes.html');
