@@ -363,16 +363,16 @@ export class PrzView extends ElementBase {
         if (src === null) return this.#fail('No document: the element has no src.', false);
         if (src.trim() === '') return this.#fail('No document: its src is empty.');
         const url = new URL(src, this.ownerDocument.baseURI);
+        // In a task of the view's own: the views that share a fetch hear of it at once.
+        const answer = (show) => schedule(DRAW, () => load === this.#loads && show());
         sharedFetch(url, this.ownerDocument).then(
-            ({ bytes, type }) => {
-                if (load !== this.#loads) return;
-                const error = contentsError(contentsOf(bytes, type), url.href);
-                if (error) this.#fail(`Cannot show ${url.href}: ${error.slice(url.href.length + 1)}.`);
-                else this.#show(bytes, lengthWarning(bytes.length, url.href));
-            },
-            (error) => {
-                if (load === this.#loads) this.#fail(`Cannot load ${url.href}: ${error.message}`);
-            },
+            ({ bytes, type }) =>
+                answer(() => {
+                    const error = contentsError(contentsOf(bytes, type), url.href);
+                    if (error) this.#fail(`Cannot show ${url.href}: ${error.slice(url.href.length + 1)}.`);
+                    else this.#show(bytes, lengthWarning(bytes.length, url.href));
+                }),
+            (error) => answer(() => this.#fail(`Cannot load ${url.href}: ${error.message}`)),
         );
     }
 
