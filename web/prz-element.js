@@ -363,16 +363,16 @@ export class PrzView extends ElementBase {
         if (src === null) return this.#fail('No document: the element has no src.', false);
         if (src.trim() === '') return this.#fail('No document: its src is empty.');
         const url = new URL(src, this.ownerDocument.baseURI);
-        fetchDocument(url, this.ownerDocument).then(
-            ({ bytes, type }) => {
-                if (load !== this.#loads) return;
-                const error = contentsError(contentsOf(bytes, type), url.href);
-                if (error) this.#fail(`Cannot show ${url.href}: ${error.slice(url.href.length + 1)}.`);
-                else this.#show(bytes, lengthWarning(bytes.length, url.href));
-            },
-            (error) => {
-                if (load === this.#loads) this.#fail(`Cannot load ${url.href}: ${error.message}`);
-            },
+        // In a task of the view's own: the views that share a fetch hear of it at once.
+        const answer = (show) => schedule(DRAW, () => load === this.#loads && show());
+        sharedFetch(url, this.ownerDocument).then(
+            ({ bytes, type }) =>
+                answer(() => {
+                    const error = contentsError(contentsOf(bytes, type), url.href);
+                    if (error) this.#fail(`Cannot show ${url.href}: ${error.slice(url.href.length + 1)}.`);
+                    else this.#show(bytes, lengthWarning(bytes.length, url.href));
+                }),
+            (error) => answer(() => this.#fail(`Cannot load ${url.href}: ${error.message}`)),
         );
     }
 
@@ -452,13 +452,12 @@ export class PrzView extends ElementBase {
         const { width, height } = this.#box;
         const parameters = this.#parameters();
         const inputs = `${parameters.fontChoice} ${parameters.fontSize} ${width}`;
-        const bytes = this.#bytes;
         if (this.#laidOut !== inputs) {
-            this.#page = sharedLayOut(engine, bytes, { ...parameters, width });
+            ({ page: this.#page, bytes: this.#bytes } = sharedLayOut(engine, this.#bytes, { ...parameters, width }));
             this.#lines = new PageLines(this.#page);
             this.#laidOut = inputs;
             this.#textLayer.prepare(this.#page, height);
-            this.#fillText(bytes, inputs);
+            this.#fillText(this.#bytes, inputs);
         } else {
             this.#textLayer.prepare(this.#page, height);
         }
@@ -601,6 +600,21 @@ function selectionRange(doc, root) {
         return range ?? null;
     }
     return (root.getSelection?.() ?? selection).getRangeAt(0);
+}
+
+// The loads under way, by URL: views that load the same document at the
+// same time (a page of many embeds of one file) share one fetch, as a cache
+// would answer them.
+const loading = new Map();
+
+function sharedFetch(url, doc) {
+    if (!loading.has(url.href)) {
+        const load = fetchDocument(url, doc);
+        loading.set(url.href, load);
+        const done = () => loading.delete(url.href);
+        load.then(done, done);
+    }
+    return loading.get(url.href);
 }
 
 // The document at `url`, as bytes with the type it came with. A document of

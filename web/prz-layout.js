@@ -226,16 +226,17 @@ const heldLayouts = new Map(); // inputs -> { bytes, page: a WeakRef }
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 // As layOut, shared with the views that hold a layout of the same bytes and
-// inputs.
+// inputs: the page, and the bytes for a view to hold, which those views
+// hold once (`bytes`, or the same bytes as held before).
 export function sharedLayOut(engine, bytes, options) {
     const key = `${options.fontChoice} ${options.fontSize} ${options.width}`;
     const held = heldLayouts.get(key);
     const page = held?.page.deref();
-    if (page && sameBytes(held.bytes, bytes)) return page;
+    if (page && sameBytes(held.bytes, bytes)) return { page, bytes: held.bytes };
     for (const [k, { page: ref }] of heldLayouts) if (!ref.deref()) heldLayouts.delete(k);
     const made = layOut(engine, bytes, options);
     heldLayouts.set(key, { bytes, page: new WeakRef(made) });
-    return made;
+    return { page: made, bytes };
 }
 
 // The layout of a document (a Uint8Array of its bytes; the first 31999 are

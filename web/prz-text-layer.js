@@ -1,25 +1,40 @@
 // The text layer: the page's lines as Unicode text (lang="fa", dir="rtl")
 // over the drawing, transparent, for selecting and copying, the browser's
 // find, screen readers and printing. Each line holds the document's text of
-// its words with the bytes that end them (blanks, line breaks), so that the
-// layer's text, read in order, is the document's text, and a phrase is found
-// across words; a line that its line break does not end ends in a <br>; a
-// run of Latin words is a span, and so is a digits word, each to print as
-// drawn. The lines come in chunks, each a block of lines a line step apart
-// at its first line's top, filled and laid out one task at a time: the
-// chunks in view first, then the others in order, so that no task holds the
-// page long.
+// its words with the bytes that end them (blanks, line breaks), so that a
+// phrase is found across words. The lines come in chunks, each a block of
+// lines a line step apart at its first line's top, held as one text node
+// under white-space: pre, but for a run of Latin words and a digits word,
+// each a span to print as drawn: a line that its line break does not end,
+// and a line the layout skipped, end in a line feed the layer adds, so that
+// the layer's text, read in order, is the document's text with those line
+// feeds, and a copy leaves them out. The chunks are filled and laid out one task at
+// a time: those in view first, then the others in order, so that no task
+// holds the page long.
 import { FONTS } from './prz-layout.js';
 import { bytePieces } from './prz-text.js';
 
 const CHUNK_LINES = 64;
 
-// As markup: a carriage return too, which the parser would make a line feed.
-const escapeHtml = (text) => text.replace(/[&<>\r]/g, (c) => `&#${c.charCodeAt(0)};`);
+// The document's text by byte for each page whose layers are being filled:
+// the views that share a layout (prz-layout.js) share it too, for as long
+// as one of them fills its layer.
+const fillingPieces = new WeakMap(); // page -> WeakRef to its pieces
+
+function piecesOf(page, bytes) {
+    let pieces = fillingPieces.get(page)?.deref();
+    if (!pieces) {
+        pieces = bytePieces(bytes);
+        fillingPieces.set(page, new WeakRef(pieces));
+    }
+    return pieces;
+}
 
 export class TextLayer {
     #layer;
-    #chunks = []; // [first line, end line) of each chunk, and its element
+    // [first line, end line) of each chunk, its element, and where in its
+    // text the line feeds the layer added stand, in order, once filled.
+    #chunks = [];
     #page = null;
     #lines = null;
     #pieces = null; // the document's text by byte, until every chunk is filled
@@ -51,7 +66,7 @@ export class TextLayer {
     start(page, lines, bytes) {
         this.#page = page;
         this.#lines = lines;
-        this.#pieces = bytePieces(bytes);
+        this.#pieces = piecesOf(page, bytes);
         this.#bytes = bytes;
         this.#layer.textContent = '';
         this.#chunks = [];
@@ -60,7 +75,7 @@ export class TextLayer {
             element.className = 'prz-chunk';
             element.style.top = `${lines.top(first)}px`;
             this.#layer.append(element);
-            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element });
+            this.#chunks.push({ first, end: Math.min(lines.count, first + CHUNK_LINES), element, added: null });
         }
         this.#unfilled = this.#chunks.length;
         return this.#chunks.length;
@@ -78,28 +93,45 @@ export class TextLayer {
     // top: a line the layout skipped (a word wider than the window) stays
     // empty.
     fillChunk(k) {
-        const { first, end, element } = this.#chunks[k];
+        const chunk = this.#chunks[k];
         const page = this.#page,
             lines = this.#lines,
             step = page.lineStep;
-        const html = [];
-        for (let n = first, top = lines.top(first); n < end; ++n, top += step) {
-            for (; step > 0 && top < lines.top(n); top += step) html.push('<br>');
-            let text = '';
+        let text = '';
+        const added = [];
+        const spans = []; // [start, end, class] in the chunk's text
+        const lineFeed = () => {
+            added.push(text.length);
+            text += '\n';
+        };
+        for (let n = chunk.first, top = lines.top(n); n < chunk.end; ++n, top += step) {
+            for (; step > 0 && top < lines.top(n); top += step) lineFeed();
+            const lineStart = text.length;
             for (let w = lines.starts[n], next; w < lines.starts[n + 1]; w = next) {
                 const kind = this.#kind(w);
                 for (next = w + 1; next < lines.starts[n + 1] && this.#kind(next) === kind;) ++next;
-                const run = this.#pieces.slice(page.get(w, 'textStart'), page.get(next - 1, 'textEnd')).join('');
-                html.push(kind ? `<span class="${kind}">${escapeHtml(run)}</span>` : escapeHtml(run));
-                text += run;
+                const start = text.length;
+                text += this.#pieces.slice(page.get(w, 'textStart'), page.get(next - 1, 'textEnd')).join('');
+                if (kind) spans.push([start, text.length, kind]);
             }
-            if (!text.endsWith('\n')) html.push('<br>');
+            if (text.length === lineStart || !text.endsWith('\n')) lineFeed();
         }
-        element.innerHTML = html.join('');
+        const document = this.#layer.ownerDocument;
+        let at = 0;
+        for (const [start, end, kind] of spans) {
+            if (start > at) chunk.element.append(text.slice(at, start));
+            const span = document.createElement('span');
+            span.className = kind;
+            span.textContent = text.slice(start, end);
+            chunk.element.append(span);
+            at = end;
+        }
+        if (at < text.length) chunk.element.append(text.slice(at));
+        chunk.added = Uint32Array.from(added);
         if (--this.#unfilled === 0) this.#pieces = this.#bytes = null;
         // Laid out now, in the task that filled it, so that the cost falls
         // where the tasks' slices count it rather than in the next frame.
-        void element.offsetHeight;
+        void chunk.element.offsetHeight;
     }
 
     // The class of word w's span, which prints it as drawn: a Latin word's
@@ -113,9 +145,10 @@ export class TextLayer {
     }
 
     // What a selection range copies as when it lies in this layer: the
-    // document's text it covers, which is the layer's text itself (a
-    // browser may add line ends where lines wrap); null for one that ends
-    // outside, which the browser copies as it does the page.
+    // document's text it covers, which is the layer's text less the line
+    // feeds the layer added (a browser's own copy keeps them, as line ends
+    // where lines wrap); null for one that ends outside, which the browser
+    // copies as it does the page.
     selectedText(range) {
         if (!range || range.collapsed) return null;
         const within = (node) => this.#layer.contains(node);
@@ -123,6 +156,23 @@ export class TextLayer {
         const whole = this.#layer.ownerDocument.createRange();
         whole.setStart(range.startContainer, range.startOffset);
         whole.setEnd(range.endContainer, range.endOffset);
-        return whole.toString();
+        let text = '';
+        for (const { element, added } of this.#chunks) {
+            if (!added || !whole.intersectsNode(element)) continue;
+            const walker = this.#layer.ownerDocument.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+            let k = 0; // the next added line feed
+            for (let node, base = 0; (node = walker.nextNode()); base += node.length) {
+                if (!whole.intersectsNode(node)) continue;
+                let from = base + (node === whole.startContainer ? whole.startOffset : 0);
+                const to = base + (node === whole.endContainer ? whole.endOffset : node.length);
+                for (; k < added.length && added[k] < to; ++k) {
+                    if (added[k] < from) continue;
+                    text += node.data.slice(from - base, added[k] - base);
+                    from = added[k] + 1;
+                }
+                text += node.data.slice(from - base, to - base);
+            }
+        }
+        return text;
     }
 }

@@ -24,6 +24,15 @@ function buffers(size) {
     return { base, work, text, pieceEnd };
 }
 
+// One string for each code point, made once: a document's pieces are
+// mostly single letters of a small alphabet.
+const codePointTexts = new Map();
+function codePointText(codePoint) {
+    let text = codePointTexts.get(codePoint);
+    if (text === undefined) codePointTexts.set(codePoint, (text = String.fromCodePoint(codePoint)));
+    return text;
+}
+
 // The text of each byte of bytes[start, end) (which ends earlier at a NUL),
 // in order: a reversed number's bytes each read as the digit standing at
 // its place, the heh of heh-hamza as the pair and its hamza as '', the
@@ -41,7 +50,9 @@ export function bytePieces(bytes, start = 0, end = bytes.length) {
     const pieceEnd = new Uint32Array(engine.memory.buffer, at.pieceEnd, size);
     const pieces = new Array(count);
     for (let i = 0, from = 0; i < count; from = pieceEnd[i++]) {
-        pieces[i] = from === pieceEnd[i] ? '' : String.fromCodePoint(...text.subarray(from, pieceEnd[i]));
+        const length = pieceEnd[i] - from;
+        if (length === 1) pieces[i] = codePointText(text[from]);
+        else pieces[i] = length === 0 ? '' : String.fromCodePoint(...text.subarray(from, pieceEnd[i]));
     }
     return pieces;
 }

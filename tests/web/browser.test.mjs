@@ -114,41 +114,50 @@ async function open(path, { width = 800, height = 760, init } = {}) {
 const allText = (page) =>
     page.evaluate(() => Promise.all([...document.querySelectorAll('prz-view')].map((v) => v.textReady)));
 
-// The text layer of view i, in its lines' places: for each line of
-// `lines` (laidOutLines) that holds more than a line end, the top of its
-// first character in the layer, and its text.
-const layerLines = (page, i, lines) =>
+// Where each line of `lines` (laidOutLines) begins in the text of view i's
+// text layer, which holds them in order with nothing between but the line
+// feeds that end a line its line break does not end, or one the layout
+// skipped.
+async function layerStarts(page, i, lines) {
+    const text = await page.evaluate(
+        (n) => document.querySelectorAll('prz-view')[n].shadowRoot.querySelector('.prz-layer').textContent,
+        i,
+    );
+    let at = 0;
+    return lines.map((line, n) => {
+        const start = text.indexOf(line.text, at);
+        assert.ok(start >= 0 && /^\n*$/.test(text.slice(at, start)), `line ${n} follows line ${n - 1} in the layer`);
+        at = start + line.text.length;
+        return start;
+    });
+}
+
+// The text layer of view i, in its lines' places: for each line of `lines`
+// (laidOutLines) that holds more than a line end, the top of its first
+// character in the layer, and its text.
+const layerLines = async (page, i, lines) =>
     page.evaluate(
-        (n, expected) => {
+        (n, expected, starts) => {
             const view = document.querySelectorAll('prz-view')[n];
             const layer = view.shadowRoot.querySelector('.prz-layer');
             const layerTop = layer.getBoundingClientRect().top;
             const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
-            let node = walker.nextNode(),
-                at = 0;
+            const nodes = []; // each text node, and where its text begins in the layer's
+            for (let node = walker.nextNode(), at = 0; node; at += node.data.length, node = walker.nextNode())
+                nodes.push([node, at]);
             const range = document.createRange();
-            return expected.map(({ text }) => {
-                const shown = [];
-                let top = null;
-                while (shown.join('').length < text.length && node) {
-                    const piece = node.data.slice(at, at + text.length - shown.join('').length);
-                    if (top === null && piece.trim() !== '') {
-                        range.setStart(node, at + piece.search(/\S/));
-                        range.setEnd(node, at + piece.search(/\S/) + 1);
-                        top = Math.round(range.getBoundingClientRect().top - layerTop);
-                    }
-                    shown.push(piece);
-                    at += piece.length;
-                    if (at === node.data.length) {
-                        node = walker.nextNode();
-                        at = 0;
-                    }
-                }
-                return { top, text: shown.join('') };
+            return expected.map(({ text }, line) => {
+                const first = starts[line] + text.search(/\S/);
+                if (first < starts[line]) return { top: null, text };
+                const [node, at] = nodes.findLast(([, begins]) => begins <= first);
+                range.setStart(node, first - at);
+                range.setEnd(node, first - at + 1);
+                return { top: Math.round(range.getBoundingClientRect().top - layerTop), text };
             });
         },
         i,
         lines,
+        await layerStarts(page, i, lines),
     );
 
 // The lines of a layout: each line's top and the document's text of its words.
@@ -216,13 +225,17 @@ describe('the demo page', () => {
         }
     });
 
-    test("its text is the converter's, and so is the layer's, marked as Persian right to left", async () => {
+    test("its text is the converter's, and so is the layer's as it copies whole, marked as Persian right to left", async () => {
         const texts = await page.evaluate(() => [...document.querySelectorAll('prz-view')].map((v) => v.text));
         assert.deepEqual(texts, [converted(sampleBytes['prose.prz']), converted(sampleBytes['long.prz'])]);
         const layers = await page.evaluate(() =>
             [...document.querySelectorAll('prz-view')].map((v) => {
                 const layer = v.shadowRoot.querySelector('.prz-layer');
-                return [layer.textContent, layer.lang, layer.dir];
+                getSelection().selectAllChildren(layer);
+                const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), cancelable: true });
+                document.dispatchEvent(copy);
+                getSelection().removeAllRanges();
+                return [copy.clipboardData.getData('text/plain'), layer.lang, layer.dir];
             }),
         );
         assert.deepEqual(
@@ -247,6 +260,7 @@ describe('the demo page', () => {
         // From the third character of the first line to the fifth of the third.
         const from = 2,
             to = lines[0].text.length + lines[1].text.length + 5;
+        const starts = await layerStarts(page, 0, lines.slice(0, 3));
         await page.evaluate(
             (a, b) => {
                 const layer = document.querySelector('prz-view').shadowRoot.querySelector('.prz-layer');
@@ -260,8 +274,8 @@ describe('the demo page', () => {
                 getSelection().setBaseAndExtent(...place(a), ...place(b));
                 document.execCommand('copy');
             },
-            from,
-            to,
+            starts[0] + from,
+            starts[2] + 5,
         );
         const [copied] = await page.evaluate(() => window.copied);
         assert.equal(
@@ -699,6 +713,21 @@ test('a view far from the viewport keeps no canvas backing store, and is drawn w
     await page.close();
 });
 
+test('views that load one file at the same time fetch it once, and each shows it', async () => {
+    const { page } = await open('blank.html');
+    const fetched = () => server.requests.get('/poem.prz') ?? 0;
+    const before = fetched();
+    const texts = await page.evaluate(async () => {
+        const views = Array.from({ length: 3 }, () => document.body.appendChild(document.createElement('prz-view')));
+        for (const view of views) view.src = 'poem.prz';
+        await Promise.all(views.map((view) => view.ready));
+        return views.map((view) => view.text);
+    });
+    assert.deepEqual(texts, Array(3).fill(converted(sampleBytes['poem.prz'])));
+    assert.equal(fetched(), before + 1);
+    await page.close();
+});
+
 describe('sizes', () => {
     test('a view follows its box as the plug-in follows its window: percentages, CSS widths, a container that narrows', async () => {
         const { page, settled } = await open('sizes.html');
@@ -733,6 +762,31 @@ describe('sizes', () => {
             ),
             'block',
         );
+        await page.close();
+    });
+
+    test("a window narrower than a word: the layer keeps the place of each line the layout skips, and copies as the document's text", async () => {
+        const { page } = await open('blank.html');
+        const copied = await page.evaluate(async () => {
+            const view = document.createElement('prz-view');
+            Object.assign(view, { width: '40', height: '300', src: 'poem.prz' });
+            document.body.append(view);
+            await view.textReady;
+            getSelection().selectAllChildren(view.shadowRoot.querySelector('.prz-layer'));
+            const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), cancelable: true });
+            document.dispatchEvent(copy);
+            getSelection().removeAllRanges();
+            return copy.clipboardData.getData('text/plain');
+        });
+        const bytes = sampleBytes['poem.prz'];
+        assert.equal(copied, converted(bytes));
+        const layout = await layoutDocument(bytes, { width: 40 });
+        const lines = laidOutLines(layout, bytes);
+        assert.ok(
+            lines.some((line, n) => n > 0 && line.top - lines[n - 1].top > layout.lineStep),
+            'the layout skips a line',
+        );
+        assertLinesAt(await layerLines(page, 0, lines), lines, layout.lineStep, 'narrow');
         await page.close();
     });
 

@@ -105,14 +105,18 @@ test("the band holds the lines whose tops lie from the offset to the window's he
     }
 });
 
-test('views of the same bytes and inputs share one layout; other bytes or inputs have their own', async () => {
+test('views of the same bytes and inputs share one layout and one copy of the bytes; other bytes or inputs have their own', async () => {
     const engine = await loadEngine();
     const [one, other] = samples.map((s) => s.bytes);
     const options = { fontChoice: 1, fontSize: 24, width: 400 };
-    const page = sharedLayOut(engine, one, options);
-    assert.equal(sharedLayOut(engine, Uint8Array.from(one), options), page);
-    assert.notEqual(sharedLayOut(engine, one, { ...options, width: 300 }), page);
-    const otherPage = sharedLayOut(engine, other, options);
+    const { page, bytes } = sharedLayOut(engine, one, options);
+    assert.equal(bytes, one);
+    const again = sharedLayOut(engine, Uint8Array.from(one), options);
+    assert.equal(again.page, page);
+    assert.equal(again.bytes, one, 'the bytes held before');
+    assert.notEqual(sharedLayOut(engine, one, { ...options, width: 300 }).page, page);
+    const { page: otherPage, bytes: otherBytes } = sharedLayOut(engine, other, options);
+    assert.equal(otherBytes, other);
     assert.notEqual(otherPage, page);
     assert.equal(hex(otherPage.glyphPool), hex((await layoutDocument(other)).glyphPool));
 });

@@ -1,7 +1,7 @@
 // The drop-in and <prz-view> in WebKit (webkit2gtk's MiniBrowser through
 // WebKitWebDriver, WebDriver classic over plain HTTP, on an Xvfb display of
 // the test's own), pages from 127.0.0.1: the demo page shows both documents
-// with the converter's text in their text layers, and the pages under a
+// with text layers that copy as the converter's text, and the pages under a
 // Content-Security-Policy do as in the other browsers.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -53,13 +53,16 @@ after(async () => {
     await server?.close();
 });
 
-test("the demo page's embeds show, their text layers holding the converter's text", async () => {
+test("the demo page's embeds show, their text layers copying as the converter's text", async () => {
     assert.deepEqual(await open('demo.html'), ['ok', 'ok']);
     const texts = await run(() =>
         Promise.all(
             [...document.querySelectorAll('prz-view')].map(async (v) => {
                 await v.textReady;
-                return [v.text, v.shadowRoot.querySelector('.prz-layer').textContent, v.offsetWidth];
+                getSelection().selectAllChildren(v.shadowRoot.querySelector('.prz-layer'));
+                const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), cancelable: true });
+                document.dispatchEvent(copy);
+                return [v.text, copy.clipboardData.getData('text/plain'), v.offsetWidth];
             }),
         ),
     );
