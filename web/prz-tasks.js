@@ -23,17 +23,24 @@ function post() {
     else setTimeout(run, 0);
 }
 
-function run() {
-    posted = false;
+// Runs queued jobs until none is left or `ms` have passed; says whether any is left.
+function runFor(ms) {
     const start = performance.now();
     for (;;) {
         const job = queues[DRAW].shift() ?? queues[FILL].shift();
-        if (!job) return;
+        if (!job) return false;
         job();
-        if (performance.now() - start >= SLICE_MS) break;
+        if (performance.now() - start >= ms) return true;
     }
-    post();
 }
+
+function run() {
+    posted = false;
+    if (runFor(SLICE_MS)) post();
+}
+
+// A print lays the page out as it stands: every text layer is filled first.
+globalThis.addEventListener?.('beforeprint', () => runFor(Infinity));
 
 // Runs job() in a later task, after the jobs queued before it at its
 // priority (DRAW or FILL) and after every DRAW job.

@@ -1020,6 +1020,23 @@ describe('printing', () => {
         const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
         assert.ok(pages <= 4, `${pages} pages`);
     });
+
+    test('a print as soon as a view is ready finds its whole text: the layers fill before printing', async () => {
+        const { page } = await open('print.html');
+        const unfilled = await page.evaluate(async () => {
+            const view = document.createElement('prz-view');
+            view.src = 'long.prz';
+            document.body.append(view);
+            await view.ready;
+            const chunks = [...view.shadowRoot.querySelectorAll('.prz-chunk')];
+            const empty = () => chunks.filter((chunk) => !chunk.firstChild).length;
+            const before = empty();
+            dispatchEvent(new Event('beforeprint'));
+            return [before > 0, empty()];
+        });
+        await page.close();
+        assert.deepEqual(unfilled, [true, 0]);
+    });
 });
 
 test('under forced colors the views keep their own colors', { skip: onlyChromium }, async () => {
