@@ -125,6 +125,10 @@ export class PrzView extends ElementBase {
 
     static {
         globalThis.window?.addEventListener('resize', () => PrzView.#ratioChanged());
+        // Printing sets Latin runs and digits words in faces of their own.
+        globalThis.window?.addEventListener('beforeprint', () => {
+            for (const view of connectedViews.keys()) view.#textLayer?.forPrint();
+        });
     }
 
     // Light, so that a page of a hundred views makes them quickly: the frame

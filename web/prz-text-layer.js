@@ -4,13 +4,14 @@
 // its words with the bytes that end them (blanks, line breaks), so that a
 // phrase is found across words. The lines come in chunks, each a block of
 // lines a line step apart at its first line's top, held as one text node
-// under white-space: pre, but for a run of Latin words and a digits word,
-// each a span to print as drawn: a line that its line break does not end,
-// and a line the layout skipped, end in a line feed the layer adds, so that
-// the layer's text, read in order, is the document's text with those line
-// feeds, and a copy leaves them out. The chunks are filled and laid out one task at
+// under white-space: pre: a line that its line break does not end, and a
+// line the layout skipped, end in a line feed the layer adds, so that the
+// layer's text, read in order, is the document's text with those line feeds,
+// and a copy leaves them out. The chunks are filled and laid out one task at
 // a time: those in view first, then the others in order, so that no task
-// holds the page long.
+// holds the page long. Once printing begins, each run of Latin words and
+// each digits word in them becomes a span, to print as drawn; the screen
+// needs none, which spares a page of many documents their nodes.
 import { FONTS } from './prz-layout.js';
 import { bytePieces } from './prz-text.js';
 
@@ -38,8 +39,9 @@ export class TextLayer {
     #page = null;
     #lines = null;
     #pieces = null; // the document's text by byte, until every chunk is filled
-    #bytes = null; // the document, as long
+    #bytes = null; // the document
     #unfilled = 0;
+    #spans = false; // whether the chunks hold the spans printing needs
 
     constructor(layer) {
         this.#layer = layer;
@@ -93,7 +95,27 @@ export class TextLayer {
     // top: a line the layout skipped (a word wider than the window) stays
     // empty.
     fillChunk(k) {
-        const chunk = this.#chunks[k];
+        this.#write(this.#chunks[k]);
+        if (--this.#unfilled === 0) this.#pieces = null;
+        // Laid out now, in the task that filled it, so that the cost falls
+        // where the tasks' slices count it rather than in the next frame.
+        void this.#chunks[k].element.offsetHeight;
+    }
+
+    // Printing begins: the chunks filled so far are written again with
+    // their spans, and so is every chunk filled from now on.
+    forPrint() {
+        if (this.#spans) return;
+        this.#spans = true;
+        const filled = this.#chunks.filter((chunk) => chunk.added);
+        if (filled.length === 0) return;
+        this.#pieces ??= piecesOf(this.#page, this.#bytes);
+        for (const chunk of filled) this.#write(chunk);
+        if (this.#unfilled === 0) this.#pieces = null;
+    }
+
+    // Writes chunk's lines into its element, noting where it adds line feeds.
+    #write(chunk) {
         const page = this.#page,
             lines = this.#lines,
             step = page.lineStep;
@@ -108,7 +130,7 @@ export class TextLayer {
             for (; step > 0 && top < lines.top(n); top += step) lineFeed();
             const lineStart = text.length;
             for (let w = lines.starts[n], next; w < lines.starts[n + 1]; w = next) {
-                const kind = this.#kind(w);
+                const kind = this.#spans ? this.#kind(w) : '';
                 for (next = w + 1; next < lines.starts[n + 1] && this.#kind(next) === kind;) ++next;
                 const start = text.length;
                 text += this.#pieces.slice(page.get(w, 'textStart'), page.get(next - 1, 'textEnd')).join('');
@@ -116,6 +138,8 @@ export class TextLayer {
             }
             if (text.length === lineStart || !text.endsWith('\n')) lineFeed();
         }
+        chunk.added = Uint32Array.from(added);
+        chunk.element.textContent = '';
         const document = this.#layer.ownerDocument;
         let at = 0;
         for (const [start, end, kind] of spans) {
@@ -127,11 +151,6 @@ export class TextLayer {
             at = end;
         }
         if (at < text.length) chunk.element.append(text.slice(at));
-        chunk.added = Uint32Array.from(added);
-        if (--this.#unfilled === 0) this.#pieces = this.#bytes = null;
-        // Laid out now, in the task that filled it, so that the cost falls
-        // where the tasks' slices count it rather than in the next frame.
-        void chunk.element.offsetHeight;
     }
 
     // The class of word w's span, which prints it as drawn: a Latin word's

@@ -983,9 +983,10 @@ describe('printing', () => {
             })),
         );
         await page.close();
-        // Each document's face embedded, and no other font for its Persian.
+        // Each document's face embedded, the Latin face for its Latin words,
+        // and no other font for its Persian.
         const fonts = execFileSync('pdffonts', [pdf]).toString();
-        for (const face of ['Kavandi', 'Dalvasi']) assert.match(fonts, new RegExp(`\\+${face}\\s`));
+        for (const face of ['Kavandi', 'Dalvasi', 'LiberationSans']) assert.match(fonts, new RegExp(`\\+${face}\\s`));
         assert.doesNotMatch(fonts, /DejaVu|Noto|FreeSans|Serif/);
         // The text is the documents' Unicode: chromium gives the letters
         // themselves, firefox their presentation forms, neither the glyph codes.
