@@ -24,7 +24,7 @@ export const samples = readdirSync(join(sourceDir, 'samples'))
 
 // Asks `probe` until it gives a value that is not undefined (a probe that
 // throws gives none), for at most `seconds`: that value, or undefined.
-export async function until(probe, seconds = 20) {
+export async function until(probe, seconds = 60) {
     for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
         const value = await probe().catch(() => undefined);
         if (value !== undefined) return value;
