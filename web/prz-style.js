@@ -5,10 +5,9 @@
 // plain text where the engine cannot run; for printing, the text layer
 // alone in the view's face (--prz-face; the web faces map text to their
 // glyphs), Latin runs in the Latin face at its size, digits words left to
-// right, each line as laid out.
-// One constructed style sheet for every view, so that a
-// Content-Security-Policy without 'unsafe-inline' styles allows it.
-// The host's size comes from its width and height attributes
+// right, each line as laid out. One constructed style sheet for every view,
+// so that a Content-Security-Policy without 'unsafe-inline' styles allows
+// it. The host's size comes from its width and height attributes
 // (--prz-width, --prz-height) unless the page's CSS gives it another.
 import { LATIN_FACE } from './prz-font-metrics.js';
 import { BUTTON_ROW_HEIGHT as ROW, RIGHT_SLACK, SCROLL_STRIP_WIDTH as STRIP } from './prz-frame.js';

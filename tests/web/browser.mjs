@@ -152,3 +152,16 @@ export async function launchWebKit() {
         throw error;
     }
 }
+
+// How each view of `page` settled its ready: 'ok', or the message it rejected with.
+export const viewsSettled = (page) =>
+    page.evaluate(() =>
+        Promise.all(
+            [...document.querySelectorAll('prz-view')].map((view) =>
+                view.ready.then(
+                    () => 'ok',
+                    (error) => error.message,
+                ),
+            ),
+        ),
+    );

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { browserName, launch, newPage } from './browser.mjs';
+import { browserName, launch, newPage, viewsSettled } from './browser.mjs';
 import { serve } from './server.mjs';
 import { converter, oddDocuments, samples, seededBytes, sourceDir, webDir, webModule } from './support.mjs';
 
@@ -98,17 +98,7 @@ async function open(path, { width = 800, height = 760, init } = {}) {
     if (init) await page.evaluateOnNewDocument(init);
     await page.goto(`${server.url}/${path}`);
     await page.waitForFunction(() => customElements.get('prz-view'));
-    const settled = await page.evaluate(() =>
-        Promise.all(
-            [...document.querySelectorAll('prz-view')].map((view) =>
-                view.ready.then(
-                    () => 'ok',
-                    (error) => error.message,
-                ),
-            ),
-        ),
-    );
-    return { page, settled };
+    return { page, settled: await viewsSettled(page) };
 }
 
 const allText = (page) =>

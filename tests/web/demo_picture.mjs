@@ -2,7 +2,7 @@
 // the drop-in script, as a PNG.
 //   node demo_picture.mjs OUT.png
 import { join } from 'node:path';
-import { launch, newPage } from './browser.mjs';
+import { launch, newPage, viewsSettled } from './browser.mjs';
 import { serve } from './server.mjs';
 import { sourceDir, webDir } from './support.mjs';
 
@@ -19,17 +19,8 @@ try {
     await page.waitForFunction(
         () => customElements.get('prz-view') && document.querySelectorAll('prz-view').length > 0,
     );
-    const failed = await page.evaluate(() =>
-        Promise.all(
-            [...document.querySelectorAll('prz-view')].map((view) =>
-                view.ready.then(
-                    () => '',
-                    (error) => error.message,
-                ),
-            ),
-        ),
-    );
-    if (failed.some(Boolean)) throw new Error(failed.filter(Boolean).join('; '));
+    const failed = (await viewsSettled(page)).filter((settled) => settled !== 'ok');
+    if (failed.length > 0) throw new Error(failed.join('; '));
     // As make demo shows the plug-in: the second document six lines down.
     await page.evaluate(() => {
         const view = document.querySelectorAll('prz-view')[1];
