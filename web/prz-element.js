@@ -192,20 +192,29 @@ export class PrzView extends ElementBase {
     set src(value) {
         this.setAttribute('src', value);
     }
-
-    // pcfont, pcsize, width and height reflect their attributes as strings.
-    static {
-        for (const name of ['pcfont', 'pcsize', 'width', 'height']) {
-            Object.defineProperty(PrzView.prototype, name, {
-                get() {
-                    return this.getAttribute(name) ?? '';
-                },
-                set(value) {
-                    this.setAttribute(name, value);
-                },
-                configurable: true,
-            });
-        }
+    get pcfont() {
+        return this.getAttribute('pcfont') ?? '';
+    }
+    set pcfont(value) {
+        this.setAttribute('pcfont', value);
+    }
+    get pcsize() {
+        return this.getAttribute('pcsize') ?? '';
+    }
+    set pcsize(value) {
+        this.setAttribute('pcsize', value);
+    }
+    get width() {
+        return this.getAttribute('width') ?? '';
+    }
+    set width(value) {
+        this.setAttribute('width', value);
+    }
+    get height() {
+        return this.getAttribute('height') ?? '';
+    }
+    set height(value) {
+        this.setAttribute('height', value);
     }
 
     // --- what a page reads ---------------------------------------------------
